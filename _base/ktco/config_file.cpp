@@ -1,0 +1,173 @@
+#include "ktco/config_file.h"
+
+#include "ktco/exception_co.h"
+#include "ktco/text.h"
+#include "ktco/text_file.h"
+
+namespace ktco {
+
+namespace {
+
+// A stored line never spans two lines: line breaks become the two characters "\n".
+std::string EscapeLineBreaks(const std::string& text) {
+    if (text.find_first_of("\r\n") == std::string::npos) return text;
+    std::string escaped;
+    escaped.reserve(text.size() + 8);
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            escaped += "\\n";
+        } else if (c == '\n') {
+            escaped += "\\n";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+}  // namespace
+
+ConfigFile::ConfigFile(const std::string& fileName) { LoadFile(fileName); }
+
+const ConfigEntry* ConfigFile::FindEntry(const std::string& key) const {
+    auto found = firstEntry_.find(key);
+    return found == firstEntry_.end() ? nullptr : &entries_[found->second];
+}
+
+void ConfigFile::Append(ConfigEntry entry) {
+    if (!entry.comment) firstEntry_.emplace(entry.key, entries_.size());  // keeps the first of duplicates
+    entries_.push_back(std::move(entry));
+}
+
+std::string ConfigFile::Value(const std::string& key) const { return GetString(key); }
+
+bool ConfigFile::Exists(const std::string& key) const { return FindEntry(key) != nullptr; }
+
+std::string ConfigFile::GetString(const std::string& key, const std::string& defaultValue) const {
+    const ConfigEntry* entry = FindEntry(key);
+    return entry ? entry->value : defaultValue;
+}
+
+std::string ConfigFile::GetString(const std::string& key) const { return GetString(key, std::string()); }
+
+int ConfigFile::GetInt(const std::string& key, int defaultValue) const {
+    const ConfigEntry* entry = FindEntry(key);
+    if (!entry || entry->value.empty()) return defaultValue;
+    return ToInt(entry->value);
+}
+
+int ConfigFile::GetInt(const std::string& key) const { return GetInt(key, 0); }
+
+bool ConfigFile::GetBool(const std::string& key, bool defaultValue) const {
+    const ConfigEntry* entry = FindEntry(key);
+    if (!entry || entry->value.empty()) return defaultValue;
+    return entry->value == "true";
+}
+
+bool ConfigFile::GetBool(const std::string& key) const { return GetBool(key, false); }
+
+double ConfigFile::GetDouble(const std::string& key, double defaultValue) const {
+    const ConfigEntry* entry = FindEntry(key);
+    if (!entry || entry->value.empty()) return defaultValue;
+    return ToDouble(entry->value);
+}
+
+double ConfigFile::GetDouble(const std::string& key) const { return GetDouble(key, 0.0); }
+
+void ConfigFile::SetDouble(const std::string& key, double number) { SetString(key, DoubleToText(number)); }
+
+void ConfigFile::SetBool(const std::string& key, bool flag) { SetString(key, BoolToText(flag)); }
+
+void ConfigFile::SetInt(const std::string& key, int number) { SetString(key, IntToText(number)); }
+
+void ConfigFile::SetString(const std::string& key, const char* characters) {
+    SetString(key, std::string(characters ? characters : ""));
+}
+
+void ConfigFile::SetString(const std::string& key, const std::string& text) {
+    auto found = firstEntry_.find(key);
+    if (found != firstEntry_.end())
+        entries_[found->second].value = text;
+    else
+        Append(ConfigEntry{key, text, false});
+}
+
+void ConfigFile::AddLine(std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) return;
+    if (line[0] == '#') {
+        Append(ConfigEntry{std::move(line), std::string(), true});
+        return;
+    }
+    auto equals = line.find('=');
+    if (equals == std::string::npos || equals == 0) return;
+    Append(ConfigEntry{line.substr(0, equals), line.substr(equals + 1), false});
+}
+
+void ConfigFile::ParseText(const std::string& text) {
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        AddLine(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+void ConfigFile::LoadFile(const std::string& fileName) {
+    fileName_ = fileName;
+    ParseText(ReadWholeFile(fileName));
+}
+
+std::string ConfigFile::ToText() const {
+    std::string text;
+    for (const auto& entry : entries_) {
+        text += EscapeLineBreaks(entry.key);
+        if (!entry.comment) {
+            text += '=';
+            text += EscapeLineBreaks(entry.value);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+void ConfigFile::SaveFile(const std::string& fileName) {
+    fileName_ = fileName;
+    WriteFileAtomic(fileName, ToText());
+}
+
+// SerialConfigFile forwards every operation with the suffixed key.
+
+std::string SerialConfigFile::Value(const std::string& key) const { return store_.Value(Key(key)); }
+bool SerialConfigFile::Exists(const std::string& key) const { return store_.Exists(Key(key)); }
+std::string SerialConfigFile::GetString(const std::string& key, const std::string& defaultValue) const {
+    return store_.GetString(Key(key), defaultValue);
+}
+std::string SerialConfigFile::GetString(const std::string& key) const { return store_.GetString(Key(key)); }
+int SerialConfigFile::GetInt(const std::string& key, int defaultValue) const { return store_.GetInt(Key(key), defaultValue); }
+int SerialConfigFile::GetInt(const std::string& key) const { return store_.GetInt(Key(key)); }
+bool SerialConfigFile::GetBool(const std::string& key, bool defaultValue) const {
+    return store_.GetBool(Key(key), defaultValue);
+}
+bool SerialConfigFile::GetBool(const std::string& key) const { return store_.GetBool(Key(key)); }
+double SerialConfigFile::GetDouble(const std::string& key, double defaultValue) const {
+    return store_.GetDouble(Key(key), defaultValue);
+}
+double SerialConfigFile::GetDouble(const std::string& key) const { return store_.GetDouble(Key(key)); }
+void SerialConfigFile::SetDouble(const std::string& key, double number) { store_.SetDouble(Key(key), number); }
+void SerialConfigFile::SetBool(const std::string& key, bool flag) { store_.SetBool(Key(key), flag); }
+void SerialConfigFile::SetInt(const std::string& key, int number) { store_.SetInt(Key(key), number); }
+void SerialConfigFile::SetString(const std::string& key, const char* characters) {
+    store_.SetString(Key(key), characters);
+}
+void SerialConfigFile::SetString(const std::string& key, const std::string& text) { store_.SetString(Key(key), text); }
+
+void SerialConfigFile::Next() {
+    ++counter_;
+    suffix_ = "." + IntToText(counter_);
+}
+
+}  // namespace ktco

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ktco {
+
+// One line of a key=value store; a comment keeps the whole line as its key.
+struct ConfigEntry {
+    std::string key;
+    std::string value;
+    bool comment = false;
+};
+
+// An ordered key=value store: block definitions, settings and block texts. Keys are
+// compared byte for byte; with duplicates the first non-comment entry wins.
+class ConfigFile {
+public:
+    ConfigFile() = default;
+    explicit ConfigFile(const std::string& fileName);  // LoadFile
+    virtual ~ConfigFile() = default;
+
+    virtual std::string Value(const std::string& key) const;
+    virtual bool Exists(const std::string& key) const;
+    virtual std::string GetString(const std::string& key, const std::string& defaultValue) const;
+    virtual std::string GetString(const std::string& key) const;
+    virtual int GetInt(const std::string& key, int defaultValue) const;
+    virtual int GetInt(const std::string& key) const;
+    virtual bool GetBool(const std::string& key, bool defaultValue) const;
+    virtual bool GetBool(const std::string& key) const;
+    virtual double GetDouble(const std::string& key, double defaultValue) const;
+    virtual double GetDouble(const std::string& key) const;
+    virtual void SetDouble(const std::string& key, double number);
+    virtual void SetBool(const std::string& key, bool flag);
+    virtual void SetInt(const std::string& key, int number);
+    virtual void SetString(const std::string& key, const char* characters);
+    virtual void SetString(const std::string& key, const std::string& text);
+
+    // Appends the entries of a file; ExceptionCo "File not found." when it cannot be read.
+    void LoadFile(const std::string& fileName);
+    // Appends the entries of a text ("\n" or "\r\n" line ends).
+    void ParseText(const std::string& text);
+    // Writes every entry with "\r\n" line ends, atomically.
+    void SaveFile(const std::string& fileName);
+    std::string ToText() const;
+
+    const std::string& FileName() const { return fileName_; }
+    const std::vector<ConfigEntry>& Entries() const { return entries_; }
+
+private:
+    const ConfigEntry* FindEntry(const std::string& key) const;
+    void AddLine(std::string line);
+    void Append(ConfigEntry entry);
+
+    std::vector<ConfigEntry> entries_;
+    std::unordered_map<std::string, std::size_t> firstEntry_;  // key -> first non-comment entry
+    std::string fileName_;
+};
+
+// A ConfigFile whose keys all carry a numbered suffix: after Next, "block.name" is
+// stored as "block.name.1". Without Next the keys are used as they are.
+class SerialConfigFile {
+public:
+    SerialConfigFile() = default;
+    explicit SerialConfigFile(const std::string& fileName) : store_(fileName) {}
+    virtual ~SerialConfigFile() = default;
+
+    virtual std::string Value(const std::string& key) const;
+    virtual bool Exists(const std::string& key) const;
+    virtual std::string GetString(const std::string& key, const std::string& defaultValue) const;
+    virtual std::string GetString(const std::string& key) const;
+    virtual int GetInt(const std::string& key, int defaultValue) const;
+    virtual int GetInt(const std::string& key) const;
+    virtual bool GetBool(const std::string& key, bool defaultValue) const;
+    virtual bool GetBool(const std::string& key) const;
+    virtual double GetDouble(const std::string& key, double defaultValue) const;
+    virtual double GetDouble(const std::string& key) const;
+    virtual void SetDouble(const std::string& key, double number);
+    virtual void SetBool(const std::string& key, bool flag);
+    virtual void SetInt(const std::string& key, int number);
+    virtual void SetString(const std::string& key, const char* characters);
+    virtual void SetString(const std::string& key, const std::string& text);
+
+    void Next();
+    std::string ToText() const { return store_.ToText(); }
+
+    ConfigFile& Store() { return store_; }
+    const ConfigFile& Store() const { return store_; }
+
+private:
+    std::string Key(const std::string& key) const { return key + suffix_; }
+
+    int counter_ = 0;
+    std::string suffix_;
+    ConfigFile store_;
+};
+
+}  // namespace ktco

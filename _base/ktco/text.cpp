@@ -1,0 +1,157 @@
+#include "ktco/text.h"
+
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+
+namespace ktco {
+
+std::string IntToText(long long number) { return std::to_string(number); }
+
+// Both directions ignore the process locale: MQL and our files always use a point.
+std::string DoubleToText(double number) {
+    char text[64];
+    auto result = std::to_chars(text, text + sizeof text, number, std::chars_format::general, 6);
+    return std::string(text, result.ptr);
+}
+
+std::string BoolToText(bool flag) { return flag ? "true" : "false"; }
+
+int ToInt(const std::string& text) {
+    if (text.empty()) return 0;
+    long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+double ToDouble(const std::string& text) {
+    const char* first = text.c_str();
+    const char* last = first + text.size();
+    while (first < last && std::isspace(static_cast<unsigned char>(*first))) ++first;
+    bool negative = false;
+    if (first < last && (*first == '+' || *first == '-')) {
+        negative = *first == '-';
+        ++first;
+    }
+    if (first < last && (*first == '+' || *first == '-')) return 0.0;  // from_chars would take a second sign
+    double value = 0.0;
+    auto result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        value = std::strtod(std::string(first, last).c_str(), nullptr);  // keeps atof's inf / denormal results
+    } else if (result.ec != std::errc()) {
+        return 0.0;
+    }
+    return negative ? -value : value;
+}
+
+std::string::size_type Find(const std::string& text, const std::string& pattern) { return text.find(pattern); }
+
+bool ValuePart(std::string& text) {
+    auto equals = text.find('=');
+    if (equals == std::string::npos) return false;
+    text.erase(0, equals + 1);
+    return true;
+}
+
+bool KeyPart(std::string& text) {
+    auto equals = text.find('=');
+    if (equals == std::string::npos) return false;
+    text.erase(equals);
+    return true;
+}
+
+void TrimLeft(std::string& text, char character) {
+    auto first = text.find_first_not_of(character);
+    if (first != std::string::npos) text.erase(0, first);
+}
+
+void TrimRight(std::string& text, char character) {
+    auto last = text.find_last_not_of(character);
+    if (last != std::string::npos) text.erase(last + 1);
+}
+
+void Trim(std::string& text, char character) {
+    TrimLeft(text, character);
+    TrimRight(text, character);
+}
+
+void ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement) {
+    if (pattern.empty()) return;
+    auto first = text.find(pattern);
+    if (first == std::string::npos) return;
+
+    // The text is always done + text[in..]. A search that resumes before the end of done
+    // can only match across the seam, within |pattern| - 1 characters of it.
+    const std::string::size_type patternSize = pattern.size();
+    std::string done;
+    done.reserve(text.size() + (replacement.size() > patternSize ? replacement.size() - patternSize : 0) * 4);
+    std::string::size_type in = 0;
+    std::string::size_type search = 0;  // position in the whole text
+    std::string::size_type found = first;
+    bool foundInOriginal = true;
+
+    for (;;) {
+        std::string::size_type position;  // where the occurrence starts in the whole text
+        if (foundInOriginal) {
+            done.append(text, in, found - in);
+            position = done.size();
+            in = found + patternSize;
+        } else {
+            position = found;
+            std::string::size_type fromOriginal = found + patternSize - done.size();
+            done.resize(found);
+            in += fromOriginal;
+        }
+        done += replacement;
+
+        long long next = static_cast<long long>(position) + static_cast<long long>(replacement.size()) -
+                         static_cast<long long>(patternSize) + 1;
+        search = next < 0 ? 0 : static_cast<std::string::size_type>(next);
+
+        foundInOriginal = true;
+        found = std::string::npos;
+        if (search < done.size()) {
+            std::string seam = done.substr(search);
+            seam.append(text, in, patternSize - 1);
+            auto hit = seam.find(pattern);
+            if (hit != std::string::npos && search + hit < done.size()) {
+                found = search + hit;
+                foundInOriginal = false;
+            }
+        }
+        if (found == std::string::npos) {
+            std::string::size_type from = in + (search > done.size() ? search - done.size() : 0);
+            found = from <= text.size() ? text.find(pattern, from) : std::string::npos;
+            if (found == std::string::npos) break;
+        }
+    }
+    done.append(text, in, std::string::npos);
+    text.swap(done);
+}
+
+void Split(const std::string& text, const std::string& delimiters, std::vector<std::string>& out) {
+    std::string::size_type start = text.find_first_not_of(delimiters);
+    while (start != std::string::npos) {
+        auto end = text.find_first_of(delimiters, start);
+        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = text.find_first_not_of(delimiters, end);
+    }
+}
+
+std::string PathJoin(const std::string& folder, const std::string& name) {
+#ifdef _WIN32
+    const char separator = '\\';
+    auto endsWithSeparator = [](char c) { return c == '\\' || c == '/'; };
+#else
+    const char separator = '/';
+    auto endsWithSeparator = [](char c) { return c == '/'; };
+#endif
+    if (folder.empty()) return name;
+    if (endsWithSeparator(folder.back())) return folder + name;
+    return folder + separator + name;
+}
+
+}  // namespace ktco

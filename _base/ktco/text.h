@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ktco {
+
+// Conversions. ToInt follows C atoi, but clamps to the int range instead of overflowing.
+std::string IntToText(long long number);
+std::string DoubleToText(double number);  // %g
+std::string BoolToText(bool flag);        // "true" / "false"
+int ToInt(const std::string& text);
+double ToDouble(const std::string& text);  // C atof
+
+// Position of the first occurrence, or std::string::npos.
+std::string::size_type Find(const std::string& text, const std::string& pattern);
+
+// Keep what follows (ValuePart) or precedes (KeyPart) the first "="; false when there is none.
+bool ValuePart(std::string& text);
+bool KeyPart(std::string& text);
+
+// Strip a character from the ends; a text made only of that character stays as it is.
+void TrimLeft(std::string& text, char character);
+void TrimRight(std::string& text, char character);
+void Trim(std::string& text, char character);
+
+// Replaces every occurrence; after each replacement at p the search resumes at
+// p + |replacement| - |pattern| + 1 (at least 0), so an occurrence that a replacement
+// forms with the text before it is replaced too. Linear in the text length.
+// An empty pattern changes nothing.
+void ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement);
+
+// Appends every maximal run of characters holding none of the delimiters; never empty pieces.
+void Split(const std::string& text, const std::string& delimiters, std::vector<std::string>& out);
+
+// Joins a folder and a name with the platform's separator.
+std::string PathJoin(const std::string& folder, const std::string& name);
+
+}  // namespace ktco

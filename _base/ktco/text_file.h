@@ -1,0 +1,43 @@
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace ktco {
+
+// A named file read line by line or written as bytes. Closing (or destruction) flushes.
+class TextFile {
+public:
+    TextFile() = default;
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    // Raises ExceptionCo naming the file when it cannot be opened.
+    void OpenRead(const std::string& fileName);
+    void OpenWrite(const std::string& fileName);
+
+    // One line without its line end ("\n" or "\r\n"); false once the input is exhausted.
+    // Lines have no length limit.
+    bool ReadLine(std::string& line);
+    void Write(const std::string& text);
+    void Close();
+
+private:
+    std::unique_ptr<std::ifstream> in_;
+    std::unique_ptr<std::ofstream> out_;
+    std::string outName_;
+};
+
+bool FileExists(const std::string& fileName);
+bool FolderExists(const std::string& folder);
+
+// Whole file as bytes; raises ExceptionCo "File not found." when it cannot be opened.
+std::string ReadWholeFile(const std::string& fileName);
+
+// Writes through a temporary file in the same folder and renames it over the target, so
+// a failure never leaves a half-written file. Raises ExceptionCo naming the file.
+void WriteFileAtomic(const std::string& fileName, const std::string& content);
+
+}  // namespace ktco

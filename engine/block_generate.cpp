@@ -1,0 +1,200 @@
+#include "engine/block.h"
+#include "engine/call_arguments.h"
+#include "engine/code_emission.h"
+#include "engine/output_source.h"
+#include "ktco/exception_co.h"
+#include "ktco/text.h"
+
+namespace ktfx {
+
+namespace {
+
+const char* const kLineEnd = "\r\n";
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line;
+        text += kLineEnd;
+    }
+    return text;
+}
+
+void RegisterExported(const std::string& name, VariableRegistry& registry) {
+    if (!registry.insert(name).second)
+        throw ktco::ExceptionCo("Variable with name '" + name +
+                                "' is defined more than once. Check Technical Analysis and other blocks where you "
+                                "have exported variables.");
+}
+
+std::string ProcessCall(const std::string& text, std::vector<std::string>& declarations, VariableRegistry& registry,
+                        bool keepTail);
+
+// One argument: "^d" + name + "=" + default becomes the name and a declaration; a plain
+// argument gives its value part. An argument that is itself a call is processed as one.
+std::string ProcessArgument(const std::string& argument, std::vector<std::string>& declarations,
+                            VariableRegistry& registry) {
+    const auto marker = argument.find("^d");
+    const auto open = FindUnquoted(argument, '(');
+    if (open != std::string::npos && (marker == std::string::npos || open < marker) &&
+        argument.find('^') != std::string::npos)
+        return ProcessCall(argument, declarations, registry, true);
+
+    const auto equals = FindUnquoted(argument, '=');
+    std::string valuePart = equals == std::string::npos ? argument : argument.substr(equals + 1);
+    std::string name;
+    if (marker != std::string::npos) {
+        const auto nameEnd = argument.find('=', marker + 2);
+        if (nameEnd != std::string::npos) name = argument.substr(marker + 2, nameEnd - marker - 2);
+    }
+    if (name.empty()) return valuePart;
+    RegisterExported(name, registry);
+    declarations.push_back("double " + name + " = " + valuePart + ";");
+    return name;
+}
+
+// The first call's head, its processed arguments and ")". Text after the call is dropped
+// at the top level; inside an argument it is kept (and processed), since it belongs to
+// the expression the user wrote.
+std::string ProcessCall(const std::string& text, std::vector<std::string>& declarations, VariableRegistry& registry,
+                        bool keepTail) {
+    CallArguments call;
+    if (!SplitCallArguments(text, call)) return ProcessArgument(text, declarations, registry);
+    std::string result = call.head;
+    for (std::size_t i = 0; i < call.arguments.size(); ++i) {
+        if (i > 0) result += ',';
+        result += ProcessArgument(call.arguments[i], declarations, registry);
+    }
+    result += ')';
+    if (keepTail && call.end < text.size()) {
+        std::string tail = text.substr(call.end);
+        if (tail.find('^') != std::string::npos && FindUnquoted(tail, '(') != std::string::npos)
+            tail = ProcessCall(tail, declarations, registry, true);
+        result += tail;
+    }
+    return result;
+}
+
+std::string Declaration(ParamType type, const std::string& name, const std::string& value) {
+    switch (type) {
+        case ParamType::Bool: return "bool " + name + " = " + value + ";";
+        case ParamType::Int: return "int " + name + " = " + value + ";";
+        case ParamType::Long: return "long " + name + " = " + value + ";";
+        case ParamType::Double: return "double " + name + " = " + value + ";";
+        case ParamType::DateTime: return "datetime " + name + " = " + value + ";";
+        case ParamType::DoubleArray: return "double " + name + "[];";
+        case ParamType::String: return "string " + name + " = \"" + value + "\";";
+        case ParamType::Function: break;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+std::string ProcessValue(const std::string& value, std::vector<std::string>& declarations,
+                         VariableRegistry& registry) {
+    if (value.find('^') == std::string::npos) return value;
+    if (value.find('(') == std::string::npos) return ProcessArgument(value, declarations, registry);
+    return ProcessCall(value, declarations, registry, false);
+}
+
+bool IsIndicatorCall(const std::string& value) {
+    std::string text = value;
+    ktco::Trim(text, ' ');
+    for (const char* series : {"Ask(", "Bid(", "High(", "Low(", "Open(", "Close("})
+        if (text.compare(0, std::char_traits<char>::length(series), series) == 0) return false;
+    return text.find('(') != std::string::npos && text.find(')') != std::string::npos;
+}
+
+bool MakeIndicatorHandle(std::string& value, OutputSource& output) {
+    CallArguments call;
+    if (!SplitCallArguments(value, call) || call.commas.size() < 2) return false;
+    // The last two arguments (buffer, shift) go to the read; the rest create the handle.
+    const auto split = call.commas[call.commas.size() - 2];
+    const std::string handle = "handle" + output.NextHandleNumber();
+    output.AddLocals("int " + handle + " = 0;");
+    output.AddPrebody(handle + " = " + value.substr(0, split) + ");");
+    output.AddPostbody("IndicatorRelease(" + handle + ");");
+    value = "GetIndicator(" + handle + value.substr(split);
+    return true;
+}
+
+void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry) const {
+    std::string props = JoinLines(properties);
+    std::string pre = JoinLines(prebody);
+    std::string bodyText = JoinLines(body);
+    std::string post = JoinLines(postbody);
+    std::string* const fragments[] = {&props, &pre, &bodyText, &post};
+    auto replaceEverywhere = [&](const std::string& pattern, const std::string& replacement) {
+        for (std::string* fragment : fragments) ktco::ReplaceAll(*fragment, pattern, replacement);
+    };
+
+    static const char* const kIndexes[] = {"~index1~", "~index2~", "~index3~", "~index4~"};
+    int indexCount = 0;
+    for (const char* index : kIndexes) {
+        for (const std::string* fragment : fragments) {
+            if (fragment->find(index) != std::string::npos) {
+                ++indexCount;
+                break;
+            }
+        }
+    }
+
+    if (type == BlockType::OnEvent) output.AddMainCall(callName);
+
+    if (type != BlockType::CustomUtility && type != BlockType::CustomUser)
+        bodyText = "void " + callName + kLineEnd + "{" + kLineEnd + bodyText + "}" + kLineEnd;
+    if (bodyText.find("~next~") != std::string::npos) ktco::ReplaceAll(bodyText, "~next~", JoinLines(successors));
+
+    const std::string exportPrefix = ExportPrefix(mql5);
+    for (const Param& param : params) {
+        const std::string placeholder = "~" + param.id + "~";
+        switch (param.scope) {
+            case ParamScope::Fixed:
+            case ParamScope::Verbatim: {
+                std::vector<std::string> declarations;
+                std::string replacement = ProcessValue(param.value, declarations, registry);
+                for (const auto& declaration : declarations) output.AddGlobals(exportPrefix + declaration);
+                if (mql5 && param.scope == ParamScope::Verbatim && IsIndicatorCall(param.value))
+                    MakeIndicatorHandle(replacement, output);
+                replaceEverywhere(placeholder, replacement);
+                break;
+            }
+            case ParamScope::Global:
+            case ParamScope::External: {
+                const std::string variable = param.id + ktco::IntToText(shapeId);
+                if (param.type == ParamType::String) replaceEverywhere("\"" + placeholder + "\"", variable);
+                replaceEverywhere(placeholder, variable);
+                const std::string declaration = Declaration(param.type, variable, param.value);
+                if (declaration.empty()) break;
+                if (param.scope == ParamScope::External)
+                    output.AddGlobals(exportPrefix + declaration);
+                else
+                    output.AddLocals(declaration);
+                break;
+            }
+            case ParamScope::FixedCustom:
+            case ParamScope::GlobalCustom: {
+                std::string code = param.value;
+                ktco::ReplaceAll(code, "\\n", kLineEnd);
+                if (param.scope == ParamScope::FixedCustom)
+                    replaceEverywhere(placeholder, code);
+                else
+                    output.AddLocals(code);
+                break;
+            }
+        }
+    }
+
+    static const char* const kIndexPlaceholders[] = {"~index1~", "~index1plus~", "~index2~", "~index2plus~",
+                                                     "~index3~", "~index3plus~", "~index4~", "~index4plus~"};
+    for (int i = 0; i < 8; ++i) replaceEverywhere(kIndexPlaceholders[i], output.IndexText((i + 1) / 2));
+
+    output.AddProperties(props);
+    output.AddPrebody(pre);
+    output.AddBody(bodyText);
+    output.AddPostbody(post);
+    output.AdvanceIndexBase(indexCount);
+}
+
+}  // namespace ktfx

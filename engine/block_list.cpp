@@ -1,0 +1,64 @@
+#include <filesystem>
+#include <system_error>
+
+#include "engine/block_schema.h"
+#include "ktco/config_file.h"
+#include "ktco/exception_co.h"
+#include "ktco/text.h"
+
+namespace ktfx {
+
+namespace {
+
+void SaveBlock(const Block& block, const std::string& folder) {
+    ktco::SerialConfigFile store;
+    store.Next();
+    block.Save(store);
+    store.Store().SaveFile(ktco::PathJoin(folder, block.name + ".def"));
+}
+
+}  // namespace
+
+void CheckBlockFileName(const std::string& name) {
+    bool usable = !name.empty() && name != "." && name != "..";
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f || std::string("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string::npos)
+            usable = false;
+    if (!usable)
+        throw ktco::ExceptionCo("Block '" + name +
+                                "' cannot be saved: its name is empty or holds a character that a file name cannot "
+                                "have (/ \\ : * ? \" < > | or a control character).");
+}
+
+void AppendFromFile(BlockList& list, const std::string& filePath) {
+    ktco::SerialConfigFile store(filePath);
+    store.Next();
+    Block block;
+    block.Load(store);
+    list.push_back(std::move(block));
+}
+
+void SaveAllTo(const BlockList& list, const std::string& folder) {
+    for (const Block& block : list) CheckBlockFileName(block.name);
+    for (const Block& block : list) SaveBlock(block, folder);
+}
+
+void ExportByName(const BlockList& list, const std::string& folder, const std::string& name) {
+    for (const Block& block : list) {
+        if (block.name != name) continue;
+        CheckBlockFileName(block.name);
+        SaveBlock(block, folder);
+    }
+}
+
+void BlockSchema::DeleteByName(const std::string& folder, const std::string& name) const {
+    CheckBlockFileName(name);
+    for (const Block& block : blocks_) {
+        if (block.name != name) continue;
+        std::error_code ignored;
+        const auto path = std::filesystem::u8path(ktco::PathJoin(folder, name + ".def"));
+        if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+    }
+}
+
+}  // namespace ktfx

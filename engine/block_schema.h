@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/block.h"
+
+namespace ktfx {
+
+class OutputSource;
+
+// An ordered list of blocks independent of the library (dialogs, generation).
+using BlockList = std::vector<Block>;
+
+// Reads one .def file (suffix ".1") and appends its block.
+void AppendFromFile(BlockList& list, const std::string& filePath);
+// Writes every block to folder/name.def, replacing files of that name. All names are
+// checked before anything is written.
+void SaveAllTo(const BlockList& list, const std::string& folder);
+// As SaveAllTo for the blocks of that name only.
+void ExportByName(const BlockList& list, const std::string& folder, const std::string& name);
+
+// Raises ExceptionCo naming the block when its name cannot be a file name of its own
+// (empty, "." or "..", separators, wildcard or reserved characters, control characters).
+void CheckBlockFileName(const std::string& name);
+
+// The block library of one generator mode with the mode's program template.
+class BlockSchema {
+public:
+    const BlockList& Blocks() const { return blocks_; }
+
+    // Replaces all blocks by those of the folder's *.def files, in name order.
+    void LoadFolder(const std::string& folder);
+
+    void SetTemplatePath(const std::string& path) { templatePath_ = path; }
+    const std::string& TemplatePath() const { return templatePath_; }
+    const std::string& TemplateText() const { return templateText_; }
+    // Reads the template anew; an MQL5 script starts at OnStart instead of OnTick.
+    void LoadTemplate(bool mql5, bool script);
+
+    // Template + every block in list order; a new variable registry per program.
+    void GenerateProgram(const BlockList& blocks, OutputSource& output, bool mql5, bool script);
+    static void Assemble(OutputSource& output, const std::string& templateText);
+    // Re-indents the text by brace depth, width blanks a level.
+    static const std::string& Indent(int width, OutputSource& output);
+
+    std::vector<std::string> NamesOfType(BlockType type) const;
+    std::vector<std::string> EventBlockNames() const;
+    std::vector<std::string> ActionBlockNames() const;
+    bool CanDelete(const std::string& name) const;
+    void CopiesOfType(BlockType type, BlockList& target) const;
+    void CopiesOfAll(BlockList& target) const;
+    std::string BlockText(const std::string& name) const;
+    const Block* FindByName(const std::string& name) const;
+
+    // ExceptionCo when a block of the list may not be imported into the mode.
+    void CheckImport(const BlockList& list, int mode) const;
+    // Deletes folder/name.def for each library block of that name; missing files are fine.
+    void DeleteByName(const std::string& folder, const std::string& name) const;
+
+private:
+    BlockList blocks_;
+    std::string templateText_;
+    std::string templatePath_;
+};
+
+}  // namespace ktfx

@@ -1,0 +1,79 @@
+#include "engine/call_arguments.h"
+
+namespace ktfx {
+
+namespace {
+
+// Walks a text keeping track of double-quoted strings (with backslash escapes).
+class QuoteScanner {
+public:
+    // True when the character at i is outside quotes and not part of a quote mark.
+    bool Outside(const std::string& text, std::string::size_type i) {
+        char c = text[i];
+        if (escaped_) {
+            escaped_ = false;
+            return false;
+        }
+        if (inQuote_) {
+            if (c == '\\')
+                escaped_ = true;
+            else if (c == '"')
+                inQuote_ = false;
+            return false;
+        }
+        if (c == '"') {
+            inQuote_ = true;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool inQuote_ = false;
+    bool escaped_ = false;
+};
+
+}  // namespace
+
+std::string::size_type FindUnquoted(const std::string& text, char character, std::string::size_type from) {
+    QuoteScanner scanner;
+    for (std::string::size_type i = 0; i < text.size(); ++i)
+        if (scanner.Outside(text, i) && i >= from && text[i] == character) return i;
+    return std::string::npos;
+}
+
+bool SplitCallArguments(const std::string& text, CallArguments& call) {
+    call = CallArguments();
+    const auto open = FindUnquoted(text, '(');
+    if (open == std::string::npos) return false;
+    call.head = text.substr(0, open + 1);
+
+    QuoteScanner scanner;
+    for (std::string::size_type i = 0; i <= open; ++i) scanner.Outside(text, i);
+    int depth = 0;
+    std::string::size_type start = open + 1;
+    for (std::string::size_type i = open + 1; i < text.size(); ++i) {
+        if (!scanner.Outside(text, i)) continue;
+        const char c = text[i];
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth == 0) {
+                call.arguments.push_back(text.substr(start, i - start));
+                call.closed = true;
+                call.end = i + 1;
+                return true;
+            }
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            call.arguments.push_back(text.substr(start, i - start));
+            call.commas.push_back(i);
+            start = i + 1;
+        }
+    }
+    call.arguments.push_back(text.substr(start));
+    call.end = text.size();
+    return true;
+}
+
+}  // namespace ktfx

@@ -1,0 +1,45 @@
+#include "engine/output_source.h"
+
+#include "ktco/text.h"
+
+namespace ktfx {
+
+namespace {
+
+void AppendLine(std::string& section, const std::string& text) {
+    section += text;
+    section += "\r\n";
+}
+
+}  // namespace
+
+void OutputSource::AddProperties(const std::string& text) { AppendLine(properties_, text); }
+void OutputSource::AddBody(const std::string& text) { AppendLine(body_, text); }
+
+void OutputSource::AddGlobals(const std::string& text) {
+    if (!text.empty()) AppendLine(globals_, text);
+}
+
+void OutputSource::AddLocals(const std::string& text) {
+    if (!text.empty()) AppendLine(locals_, text);
+}
+
+void OutputSource::AddPrebody(const std::string& text) {
+    if (!text.empty()) AppendLine(prebody_, text);
+}
+
+void OutputSource::AddPostbody(const std::string& text) {
+    if (!text.empty()) AppendLine(postbody_, text);
+}
+
+void OutputSource::AddMainCall(const std::string& text) {
+    if (text.empty()) return;
+    mainCall_ += text;
+    mainCall_ += ';';
+}
+
+std::string OutputSource::IndexText(int k) const { return ktco::IntToText(static_cast<long long>(indexBase_) + k); }
+
+std::string OutputSource::NextHandleNumber() { return ktco::IntToText(++handleCounter_); }
+
+}  // namespace ktfx

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+namespace ktfx {
+
+// The sections of one program being generated, filled block by block and then put into
+// the template's placeholders.
+class OutputSource {
+public:
+    virtual ~OutputSource() = default;
+
+    void AddProperties(const std::string& text);  // always, with "\r\n"
+    void AddBody(const std::string& text);        // always, with "\r\n"
+    void AddGlobals(const std::string& text);     // the rest only when not empty
+    void AddLocals(const std::string& text);
+    void AddPrebody(const std::string& text);
+    void AddPostbody(const std::string& text);
+    void AddMainCall(const std::string& text);  // text + ";", no line break
+
+    std::string IndexText(int k) const;  // index base + k
+    std::string NextHandleNumber();      // advances the handle counter
+    void AdvanceIndexBase(int count) { indexBase_ += count; }
+
+    const std::string& Globals() const { return globals_; }
+    const std::string& Locals() const { return locals_; }
+    const std::string& MainCall() const { return mainCall_; }
+    const std::string& Body() const { return body_; }
+    const std::string& Properties() const { return properties_; }
+    const std::string& Prebody() const { return prebody_; }
+    const std::string& Postbody() const { return postbody_; }
+    int IndexBase() const { return indexBase_; }
+    int HandleCounter() const { return handleCounter_; }
+
+    const std::string& Text() const { return text_; }
+    std::string& Text() { return text_; }
+    void SetText(std::string text) { text_ = std::move(text); }
+
+private:
+    std::string globals_;
+    std::string locals_;
+    std::string mainCall_;
+    std::string body_;
+    std::string properties_;
+    std::string prebody_;
+    std::string postbody_;
+    std::string text_;
+    int indexBase_ = 0;
+    int handleCounter_ = 0;
+};
+
+}  // namespace ktfx
