@@ -12,12 +12,36 @@ namespace {
 const char* const kLineEnd = "\r\n";
 
 std::string JoinLines(const std::vector<std::string>& lines) {
+    std::size_t size = 0;
+    for (const auto& line : lines) size += line.size() + 2;
     std::string text;
+    text.reserve(size + size / 4);  // room for substituted values
     for (const auto& line : lines) {
         text += line;
         text += kLineEnd;
     }
     return text;
+}
+
+// The index placeholders in replacement order; entry 2k is "~index(k+1)~", 2k+1 its "plus".
+const char* const kIndexPlaceholders[] = {"~index1~", "~index1plus~", "~index2~", "~index2plus~",
+                                          "~index3~", "~index3plus~", "~index4~", "~index4plus~"};
+
+// Which index placeholders occur in a text, as bits in replacement order. One scan for
+// their common prefix instead of eight searches of the whole fragment.
+unsigned IndexPlaceholdersIn(const std::string& text) {
+    static const std::string prefix = "~index";
+    unsigned found = 0;
+    for (auto at = ktco::Find(text, prefix); at != std::string::npos; at = ktco::Find(text, prefix, at + 1)) {
+        const auto digit = at + prefix.size();
+        if (digit + 1 >= text.size() || text[digit] < '1' || text[digit] > '4') continue;
+        const unsigned bit = 2u * static_cast<unsigned>(text[digit] - '1');
+        if (text[digit + 1] == '~')
+            found |= 1u << bit;
+        else if (text.compare(digit + 1, 5, "plus~") == 0)
+            found |= 2u << bit;
+    }
+    return found;
 }
 
 void RegisterExported(const std::string& name, VariableRegistry& registry) {
@@ -129,22 +153,16 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
         for (std::string* fragment : fragments) ktco::ReplaceAll(*fragment, pattern, replacement);
     };
 
-    static const char* const kIndexes[] = {"~index1~", "~index2~", "~index3~", "~index4~"};
+    unsigned indexesUsed = 0;
+    for (const std::string* fragment : fragments) indexesUsed |= IndexPlaceholdersIn(*fragment);
     int indexCount = 0;
-    for (const char* index : kIndexes) {
-        for (const std::string* fragment : fragments) {
-            if (fragment->find(index) != std::string::npos) {
-                ++indexCount;
-                break;
-            }
-        }
-    }
+    for (unsigned k = 0; k < 4; ++k) indexCount += (indexesUsed >> (2 * k)) & 1u;
 
     if (type == BlockType::OnEvent) output.AddMainCall(callName);
 
     if (type != BlockType::CustomUtility && type != BlockType::CustomUser)
         bodyText = "void " + callName + kLineEnd + "{" + kLineEnd + bodyText + "}" + kLineEnd;
-    if (bodyText.find("~next~") != std::string::npos) ktco::ReplaceAll(bodyText, "~next~", JoinLines(successors));
+    if (ktco::Find(bodyText, "~next~") != std::string::npos) ktco::ReplaceAll(bodyText, "~next~", JoinLines(successors));
 
     const std::string exportPrefix = ExportPrefix(mql5);
     for (const Param& param : params) {
@@ -186,9 +204,15 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
         }
     }
 
-    static const char* const kIndexPlaceholders[] = {"~index1~", "~index1plus~", "~index2~", "~index2plus~",
-                                                     "~index3~", "~index3plus~", "~index4~", "~index4plus~"};
-    for (int i = 0; i < 8; ++i) replaceEverywhere(kIndexPlaceholders[i], output.IndexText((i + 1) / 2));
+    // Searched again after each replacement, since a replacement may form a new occurrence.
+    for (std::string* fragment : fragments) {
+        unsigned present = IndexPlaceholdersIn(*fragment);
+        for (unsigned i = 0; i < 8 && present != 0; ++i) {
+            if ((present & (1u << i)) == 0) continue;
+            ktco::ReplaceAll(*fragment, kIndexPlaceholders[i], output.IndexText(static_cast<int>(i + 1) / 2));
+            present = IndexPlaceholdersIn(*fragment) & ~((2u << i) - 1);
+        }
+    }
 
     output.AddProperties(props);
     output.AddPrebody(pre);

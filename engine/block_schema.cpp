@@ -1,5 +1,7 @@
 #include "engine/block_schema.h"
 
+#include <cstring>
+
 #include "engine/output_source.h"
 #include "ktco/config_file.h"
 #include "ktco/exception_co.h"
@@ -29,15 +31,45 @@ void BlockSchema::LoadTemplate(bool mql5, bool script) {
     templateText_ = std::move(text);
 }
 
+namespace {
+
+// A generous guess of each section's size: the fragments, a quarter more for substituted
+// values, and the function wrapper of every block.
+void ReserveSections(const BlockList& blocks, OutputSource& output) {
+    auto bytes = [](const std::vector<std::string>& lines) {
+        std::size_t total = 2;
+        for (const auto& line : lines) total += line.size() + 2;
+        return total;
+    };
+    std::size_t properties = 0, prebody = 0, body = 0, postbody = 0;
+    for (const Block& block : blocks) {
+        properties += bytes(block.properties);
+        prebody += bytes(block.prebody);
+        body += bytes(block.body) + 2 * block.callName.size() + 16;
+        for (const auto& successor : block.successors) body += successor.size() + 2;
+        postbody += bytes(block.postbody);
+    }
+    auto withRoom = [](std::size_t size) { return size + size / 4; };
+    output.Reserve(withRoom(properties), withRoom(prebody), withRoom(body), withRoom(postbody));
+}
+
+}  // namespace
+
 void BlockSchema::GenerateProgram(const BlockList& blocks, OutputSource& output, bool mql5, bool script) {
     LoadTemplate(mql5, script);
+    ReserveSections(blocks, output);
     VariableRegistry registry;
     for (const Block& block : blocks) block.Generate(output, mql5, registry);
     Assemble(output, templateText_);
 }
 
 void BlockSchema::Assemble(OutputSource& output, const std::string& templateText) {
-    std::string text = templateText;
+    // One allocation for the whole program: the sections go in place.
+    std::string text;
+    text.reserve(templateText.size() + output.Globals().size() + output.Locals().size() + output.MainCall().size() +
+                 output.Body().size() + output.Properties().size() + output.Prebody().size() +
+                 output.Postbody().size() + 64);
+    text = templateText;
     // The order matters: a section holding a later placeholder is expanded too.
     ktco::ReplaceAll(text, "~globals~", output.Globals());
     ktco::ReplaceAll(text, "~locals~", output.Locals());
@@ -52,27 +84,41 @@ void BlockSchema::Assemble(OutputSource& output, const std::string& templateText
 }
 
 const std::string& BlockSchema::Indent(int width, OutputSource& output) {
-    const std::string unit(width > 0 ? static_cast<std::size_t>(width) : 0, ' ');
+    const std::size_t unit = width > 0 ? static_cast<std::size_t>(width) : 0;
     const std::string& text = output.Text();
     std::string indented;
     indented.reserve(text.size() + text.size() / 4);
+    std::string blanks;  // the indentation of the deepest level so far
     int level = 0;
-    std::string::size_type start = 0;
+    const char* const begin = text.data();
+    const char* const finish = begin + text.size();
+    const char* line = begin;
     for (;;) {
-        const auto end = text.find("\r\n", start);
-        if (end == std::string::npos) break;  // an unterminated last line is dropped
-        auto first = text.find_first_not_of(' ', start);
-        if (first == std::string::npos || first > end) first = end;
-        const auto open = text.find('{', first);
-        const auto close = text.find('}', first);
-        const bool opens = open < end;
-        const bool closes = close < end;
+        // A line ends at "\r\n"; a lone "\n" belongs to the line, and an unterminated
+        // last line is dropped.
+        const char* end = line;
+        for (;;) {
+            end = static_cast<const char*>(std::memchr(end, '\n', static_cast<std::size_t>(finish - end)));
+            if (!end || (end > line && end[-1] == '\r')) break;
+            ++end;
+        }
+        if (!end) break;
+        const char* lineEnd = end - 1;  // the "\r"
+        const char* first = line;
+        while (first < lineEnd && *first == ' ') ++first;
+        const std::size_t length = static_cast<std::size_t>(lineEnd - first);
+        const bool opens = std::memchr(first, '{', length) != nullptr;
+        const bool closes = std::memchr(first, '}', length) != nullptr;
         if (closes && !opens) --level;
-        for (int i = 0; i < level; ++i) indented += unit;
-        indented.append(text, first, end - first);
+        if (level > 0 && unit > 0) {
+            const std::size_t depth = static_cast<std::size_t>(level) * unit;
+            if (blanks.size() < depth) blanks.resize(depth, ' ');
+            indented.append(blanks, 0, depth);
+        }
+        indented.append(first, length);
         indented += "\r\n";
         if (opens && !closes) ++level;
-        start = end + 2;
+        line = end + 1;
     }
     output.SetText(std::move(indented));
     return output.Text();
@@ -118,13 +164,18 @@ std::string BlockSchema::BlockText(const std::string& name) const {
 }
 
 void BlockSchema::CheckImport(const BlockList& list, int mode) const {
+    auto wrongMode = [mode](const Block& block) {
+        return ktco::ExceptionCo(block.name + " - block should be imported into mode:\n[" + block.ModeName() + "]");
+    };
     for (const Block& block : list) {
         CheckBlockFileName(block.name);
-        for (auto library = blocks_.rbegin(); library != blocks_.rend(); ++library)
+        for (auto library = blocks_.rbegin(); library != blocks_.rend(); ++library) {
             if (library->name == block.name)
                 throw ktco::ExceptionCo(library->name + " - block with this name already exists.");
-        if (block.genmode != mode)
-            throw ktco::ExceptionCo(block.name + " - block should be imported into mode:\n[" + block.ModeName() + "]");
+            if (block.genmode != mode) throw wrongMode(block);
+        }
+        // An empty library has nothing to compare names with, but the mode still matters.
+        if (blocks_.empty() && block.genmode != mode) throw wrongMode(block);
     }
 }
 

@@ -38,6 +38,13 @@ void OutputSource::AddMainCall(const std::string& text) {
     mainCall_ += ';';
 }
 
+void OutputSource::Reserve(std::size_t properties, std::size_t prebody, std::size_t body, std::size_t postbody) {
+    properties_.reserve(properties_.size() + properties);
+    prebody_.reserve(prebody_.size() + prebody);
+    body_.reserve(body_.size() + body);
+    postbody_.reserve(postbody_.size() + postbody);
+}
+
 std::string OutputSource::IndexText(int k) const { return ktco::IntToText(static_cast<long long>(indexBase_) + k); }
 
 std::string OutputSource::NextHandleNumber() { return ktco::IntToText(++handleCounter_); }

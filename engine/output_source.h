@@ -18,6 +18,10 @@ public:
     void AddPostbody(const std::string& text);
     void AddMainCall(const std::string& text);  // text + ";", no line break
 
+    // Room for the sections a block list is expected to fill, so a large program grows
+    // its sections once instead of by repeated doubling.
+    void Reserve(std::size_t properties, std::size_t prebody, std::size_t body, std::size_t postbody);
+
     std::string IndexText(int k) const;  // index base + k
     std::string NextHandleNumber();      // advances the handle counter
     void AdvanceIndexBase(int count) { indexBase_ += count; }

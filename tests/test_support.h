@@ -23,7 +23,8 @@ protected:
         namespace fs = std::filesystem;
         std::random_device random;
         do {
-            dir_ = fs::temp_directory_path() / ("vexan-test-" + std::to_string(random()) + "-" + std::to_string(random()));
+            dir_ =
+                fs::temp_directory_path() / ("vexan-test-" + std::to_string(random()) + "-" + std::to_string(random()));
         } while (!fs::create_directory(dir_));
     }
 
@@ -50,7 +51,8 @@ protected:
     // Sorted names of everything directly inside the folder (temporary files included).
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -4,12 +4,13 @@
 #include <iterator>
 
 #include "ktco/exception_co.h"
+#include "ktco/text_file.h"
 
 namespace ktco {
 
 bool Buffer::LoadFile(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
-    if (!in) return false;
+    if (!in || FolderExists(fileName)) return false;  // a folder opens, but reading it throws
     SetText(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     return true;
 }
@@ -35,7 +36,8 @@ long Buffer::FindAfter(long start, const std::string& pattern) const {
 bool Buffer::ReadTo(long end, long patternLength, std::string& out) {
     if (end < 0) return false;
     long start = end - patternLength;
-    out.append(chars_, static_cast<std::string::size_type>(cursor_), static_cast<std::string::size_type>(start - cursor_));
+    out.append(chars_, static_cast<std::string::size_type>(cursor_),
+               static_cast<std::string::size_type>(start - cursor_));
     cursor_ = end;
     return true;
 }

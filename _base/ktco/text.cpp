@@ -3,7 +3,9 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace ktco {
 
@@ -26,6 +28,42 @@ int ToInt(const std::string& text) {
     return static_cast<int>(value);
 }
 
+namespace {
+
+// from_chars leaves the value alone out of range, where atof gives infinity for a huge
+// number and zero for a tiny one. strtod would read the locale's decimal point, so the
+// magnitude comes from the text: the place of the first significant digit plus the exponent.
+double OutOfRange(const char* first, const char* last) {
+    long long integerDigits = 0, leadingFractionZeros = 0;
+    bool fraction = false, significant = false;
+    const char* p = first;
+    for (; p < last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            fraction = true;
+        } else if (!fraction) {
+            if (significant || *p != '0') ++integerDigits;
+            significant = integerDigits > 0;
+        } else if (!significant) {
+            if (*p == '0')
+                ++leadingFractionZeros;
+            else
+                significant = true;
+        }
+    }
+    long long exponent = 0;
+    bool negativeExponent = false;
+    if (p < last) ++p;  // the "e"
+    if (p < last && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+    for (; p < last; ++p) {
+        if (exponent < 1000000000LL) exponent = exponent * 10 + (*p - '0');
+    }
+    if (negativeExponent) exponent = -exponent;
+    long long magnitude = integerDigits > 0 ? integerDigits - 1 : -(leadingFractionZeros + 1);
+    return magnitude + exponent >= 0 ? HUGE_VAL : 0.0;
+}
+
+}  // namespace
+
 double ToDouble(const std::string& text) {
     const char* first = text.c_str();
     const char* last = first + text.size();
@@ -39,14 +77,34 @@ double ToDouble(const std::string& text) {
     double value = 0.0;
     auto result = std::from_chars(first, last, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
-        value = std::strtod(std::string(first, last).c_str(), nullptr);  // keeps atof's inf / denormal results
+        value = OutOfRange(first, result.ptr);
     } else if (result.ec != std::errc()) {
         return 0.0;
     }
     return negative ? -value : value;
 }
 
-std::string::size_type Find(const std::string& text, const std::string& pattern) { return text.find(pattern); }
+
+
+
+std::string::size_type Find(const std::string& text, const std::string& pattern, std::string::size_type from) {
+    const std::size_t size = text.size();
+    const std::size_t length = pattern.size();
+    if (length < 2) return text.find(pattern, from);
+    if (from > size || size - from < length) return std::string::npos;
+    // Placeholders all start with "~": test the second character before comparing the rest.
+    const char* const begin = text.data();
+    const char* const last = begin + (size - length);
+    const char first = pattern[0];
+    const char second = pattern[1];
+    for (const char* at = begin + from; at <= last; ++at) {
+        at = static_cast<const char*>(std::memchr(at, first, static_cast<std::size_t>(last - at) + 1));
+        if (!at) break;
+        if (at[1] == second && std::memcmp(at + 2, pattern.data() + 2, length - 2) == 0)
+            return static_cast<std::string::size_type>(at - begin);
+    }
+    return std::string::npos;
+}
 
 bool ValuePart(std::string& text) {
     auto equals = text.find('=');
@@ -79,8 +137,19 @@ void Trim(std::string& text, char character) {
 
 void ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement) {
     if (pattern.empty()) return;
-    auto first = text.find(pattern);
+    auto first = Find(text, pattern);
     if (first == std::string::npos) return;
+
+    // The rule applied literally, in place: no allocation while the text has room, which
+    // is what templates and fragments with a few occurrences need. Each step moves the
+    // tail, so many occurrences go on below in one linear pass.
+    const long long shift = static_cast<long long>(replacement.size()) - static_cast<long long>(pattern.size()) + 1;
+    for (int inPlace = 0; inPlace < 8; ++inPlace) {
+        text.replace(first, pattern.size(), replacement);
+        long long next = static_cast<long long>(first) + shift;
+        first = Find(text, pattern, next < 0 ? 0 : static_cast<std::string::size_type>(next));
+        if (first == std::string::npos) return;
+    }
 
     // The text is always done + text[in..]. A search that resumes before the end of done
     // can only match across the seam, within |pattern| - 1 characters of it.
@@ -115,7 +184,7 @@ void ReplaceAll(std::string& text, const std::string& pattern, const std::string
         if (search < done.size()) {
             std::string seam = done.substr(search);
             seam.append(text, in, patternSize - 1);
-            auto hit = seam.find(pattern);
+            auto hit = Find(seam, pattern);
             if (hit != std::string::npos && search + hit < done.size()) {
                 found = search + hit;
                 foundInOriginal = false;
@@ -123,7 +192,7 @@ void ReplaceAll(std::string& text, const std::string& pattern, const std::string
         }
         if (found == std::string::npos) {
             std::string::size_type from = in + (search > done.size() ? search - done.size() : 0);
-            found = from <= text.size() ? text.find(pattern, from) : std::string::npos;
+            found = Find(text, pattern, from);
             if (found == std::string::npos) break;
         }
     }

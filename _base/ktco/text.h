@@ -12,8 +12,10 @@ std::string BoolToText(bool flag);        // "true" / "false"
 int ToInt(const std::string& text);
 double ToDouble(const std::string& text);  // C atof
 
-// Position of the first occurrence, or std::string::npos.
-std::string::size_type Find(const std::string& text, const std::string& pattern);
+// Position of the first occurrence at or after from, or std::string::npos. Faster than
+// std::string::find on texts full of the pattern's first character, as fragments are
+// full of "~".
+std::string::size_type Find(const std::string& text, const std::string& pattern, std::string::size_type from = 0);
 
 // Keep what follows (ValuePart) or precedes (KeyPart) the first "="; false when there is none.
 bool ValuePart(std::string& text);

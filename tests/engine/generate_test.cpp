@@ -1,1 +1,569 @@
-// placeholder
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/block.h"
+#include "engine/code_emission.h"
+#include "engine/output_source.h"
+#include "ktco/exception_co.h"
+
+using ktfx::Block;
+using ktfx::BlockType;
+using ktfx::OutputSource;
+using ktfx::Param;
+using ktfx::ParamScope;
+using ktfx::ParamType;
+using ktfx::VariableRegistry;
+
+namespace {
+
+Param MakeParam(const std::string& id, ParamType type, ParamScope scope, const std::string& value) {
+    Param param;
+    param.id = id;
+    param.name = id;
+    param.type = type;
+    param.scope = scope;
+    param.value = value;
+    return param;
+}
+
+// A block as the generator sees it: call name and shape id already set.
+Block MakeBlock(BlockType type, std::vector<std::string> body, const std::string& id = "Blk", int shapeId = 12) {
+    Block block;
+    block.id = id;
+    block.type = type;
+    block.body = std::move(body);
+    block.shapeId = shapeId;
+    block.callName = id + std::to_string(shapeId) + "()";
+    return block;
+}
+
+// The body section of one wrapped block whose body lines are given.
+std::string Wrapped(const std::string& callName, const std::string& lines) {
+    return "void " + callName + "\r\n{\r\n" + lines + "}\r\n\r\n";
+}
+
+std::string DuplicateMessage(const std::string& name) {
+    return "Variable with name '" + name +
+           "' is defined more than once. Check Technical Analysis and other blocks where you have exported variables.";
+}
+
+}  // namespace
+
+TEST(Generate, BodyIsWrappedAndNextBecomesTheSuccessorCalls) {
+    Block block = MakeBlock(BlockType::Filter, {"if(x > 1)", "{", "~next~", "}"}, "Flt", 7);
+    block.successors = {"Buy8();", "Sell9();"};
+    OutputSource out;
+    VariableRegistry registry;
+    block.Generate(out, false, registry);
+    EXPECT_EQ(Wrapped("Flt7()", "if(x > 1)\r\n{\r\nBuy8();\r\nSell9();\r\n\r\n}\r\n"), out.Body());
+    EXPECT_EQ("", out.MainCall());
+}
+
+TEST(Generate, WrapperDependsOnBlockType) {
+    struct Case {
+        BlockType type;
+        bool wrapped;
+        bool mainCall;
+    };
+    const Case cases[] = {
+        {BlockType::OnEvent, true, true},         {BlockType::Filter, true, false},
+        {BlockType::Indicator, true, false},      {BlockType::CustomUserConnectable, true, false},
+        {BlockType::CustomUtility, false, false}, {BlockType::CustomUser, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ktfx::BlockTypeText(c.type));
+        Block block = MakeBlock(c.type, {"int Helper() { return(1); }", "~next~"}, "H", 4);
+        OutputSource out;
+        VariableRegistry registry;
+        block.Generate(out, false, registry);
+        const std::string lines = "int Helper() { return(1); }\r\n\r\n";
+        EXPECT_EQ(c.wrapped ? Wrapped("H4()", lines) : lines + "\r\n", out.Body());
+        EXPECT_EQ(c.mainCall ? "H4();" : "", out.MainCall());
+    }
+}
+
+TEST(Generate, MainCallsOfSeveralStartBlocksFollowEachOther) {
+    OutputSource out;
+    VariableRegistry registry;
+    MakeBlock(BlockType::OnEvent, {}, "Start", 1).Generate(out, false, registry);
+    MakeBlock(BlockType::OnEvent, {}, "Timer", 2).Generate(out, false, registry);
+    EXPECT_EQ("Start1();Timer2();", out.MainCall());
+    EXPECT_EQ(Wrapped("Start1()", "") + Wrapped("Timer2()", ""), out.Body());
+}
+
+TEST(Generate, NextIsOnlyReplacedInTheBody) {
+    Block block = MakeBlock(BlockType::Filter, {"~next~"}, "F", 1);
+    block.properties = {"// ~next~"};
+    block.prebody = {"~next~init();"};
+    block.postbody = {"~next~"};
+    block.successors = {"G2();"};
+    OutputSource out;
+    VariableRegistry registry;
+    block.Generate(out, false, registry);
+    EXPECT_EQ(Wrapped("F1()", "G2();\r\n\r\n"), out.Body());
+    EXPECT_EQ("// ~next~\r\n\r\n", out.Properties());
+    EXPECT_EQ("~next~init();\r\n\r\n", out.Prebody());
+    EXPECT_EQ("~next~\r\n\r\n", out.Postbody());
+}
+
+TEST(Generate, EmptyFragmentsAddOnlyPropertiesAndBody) {
+    Block block = MakeBlock(BlockType::CustomUser, {});
+    OutputSource out;
+    VariableRegistry registry;
+    block.Generate(out, false, registry);
+    EXPECT_EQ("\r\n", out.Properties());
+    EXPECT_EQ("\r\n", out.Body());
+    EXPECT_EQ("", out.Prebody());
+    EXPECT_EQ("", out.Postbody());
+    EXPECT_EQ("", out.Globals());
+    EXPECT_EQ("", out.Locals());
+    EXPECT_EQ("", out.MainCall());
+}
+
+TEST(Generate, ParametersReachAllFourFragments) {
+    Block block = MakeBlock(BlockType::Filter, {"a = ~Fix~ + ~Var~;"}, "Blk", 12);
+    block.properties = {"#property description \"~Fix~ ~Var~\""};
+    block.prebody = {"Init(~Fix~, ~Var~);"};
+    block.postbody = {"Done(~Fix~, ~Var~, ~Missing~);"};
+    block.params = {MakeParam("Fix", ParamType::Int, ParamScope::Fixed, "14"),
+                    MakeParam("Var", ParamType::Int, ParamScope::Global, "3")};
+    OutputSource out;
+    VariableRegistry registry;
+    block.Generate(out, false, registry);
+    EXPECT_EQ("#property description \"14 Var12\"\r\n\r\n", out.Properties());
+    EXPECT_EQ("Init(14, Var12);\r\n\r\n", out.Prebody());
+    EXPECT_EQ(Wrapped("Blk12()", "a = 14 + Var12;\r\n"), out.Body());
+    EXPECT_EQ("Done(14, Var12, ~Missing~);\r\n\r\n", out.Postbody());
+    EXPECT_EQ("int Var12 = 3;\r\n", out.Locals());
+    EXPECT_EQ("", out.Globals());
+}
+
+TEST(Generate, GlobalAndExternalDeclarationsByType) {
+    struct Case {
+        ParamType type;
+        ParamScope scope;
+        bool mql5;
+        const char* value;
+        const char* declaration;  // empty: none
+    };
+    const Case cases[] = {
+        {ParamType::Int, ParamScope::Global, false, "3", "int Val12 = 3;"},
+        {ParamType::Long, ParamScope::Global, true, "5", "long Val12 = 5;"},
+        {ParamType::Double, ParamScope::External, false, "0.1", "extern double Val12 = 0.1;"},
+        {ParamType::Double, ParamScope::External, true, "0.1", "input double Val12 = 0.1;"},
+        {ParamType::DateTime, ParamScope::Global, false, "D'2024.01.01'", "datetime Val12 = D'2024.01.01';"},
+        {ParamType::DateTime, ParamScope::External, true, "0", "input datetime Val12 = 0;"},
+        {ParamType::Bool, ParamScope::External, false, "true", "extern bool Val12 = true;"},
+        {ParamType::Bool, ParamScope::Global, true, "false", "bool Val12 = false;"},
+        {ParamType::DoubleArray, ParamScope::Global, false, "1.5", "double Val12[];"},
+        {ParamType::DoubleArray, ParamScope::External, true, "1.5", "input double Val12[];"},
+        {ParamType::String, ParamScope::Global, false, "Vexan buy", "string Val12 = \"Vexan buy\";"},
+        {ParamType::String, ParamScope::External, false, "", "extern string Val12 = \"\";"},
+        {ParamType::String, ParamScope::External, true, "x", "input string Val12 = \"x\";"},
+        {ParamType::Function, ParamScope::Global, false, "iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,0)", ""},
+        {ParamType::Function, ParamScope::External, true, "Close(1)", ""},
+        {ParamType::Int, ParamScope::External, false, "^dX=3", "extern int Val12 = ^dX=3;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ktfx::ParamTypeText(c.type)) + " " + ktfx::ParamScopeText(c.scope) +
+                     (c.mql5 ? " mql5" : " mql4"));
+        Block block = MakeBlock(BlockType::Filter, {"a = ~Val~;"});
+        block.params = {MakeParam("Val", c.type, c.scope, c.value)};
+        OutputSource out;
+        VariableRegistry registry;
+        block.Generate(out, c.mql5, registry);
+        const std::string line = *c.declaration ? std::string(c.declaration) + "\r\n" : "";
+        EXPECT_EQ(c.scope == ParamScope::External ? line : "", out.Globals());
+        EXPECT_EQ(c.scope == ParamScope::Global ? line : "", out.Locals());
+        EXPECT_EQ(Wrapped("Blk12()", "a = Val12;\r\n"), out.Body());
+        EXPECT_TRUE(registry.empty());
+        EXPECT_EQ(0, out.HandleCounter());
+    }
+}
+
+TEST(Generate, StringPlaceholderLosesItsQuotes) {
+    Block block = MakeBlock(BlockType::OrderBuy, {"OrderSend(\"~Comment~\", ~Comment~, \"x~Comment~\");"}, "Buy", 3);
+    block.params = {MakeParam("Comment", ParamType::String, ParamScope::External, "Vexan buy")};
+    OutputSource out;
+    VariableRegistry registry;
+    block.Generate(out, false, registry);
+    EXPECT_EQ(Wrapped("Buy3()", "OrderSend(Comment3, Comment3, \"xComment3\");\r\n"), out.Body());
+    EXPECT_EQ("extern string Comment3 = \"Vexan buy\";\r\n", out.Globals());
+
+    // Only string parameters drop the quotes.
+    Block intBlock = MakeBlock(BlockType::Filter, {"Print(\"~N~\");"}, "F", 5);
+    intBlock.params = {MakeParam("N", ParamType::Int, ParamScope::Global, "1")};
+    OutputSource intOut;
+    intBlock.Generate(intOut, false, registry);
+    EXPECT_EQ(Wrapped("F5()", "Print(\"N5\");\r\n"), intOut.Body());
+}
+
+TEST(Generate, FixedAndVerbatimValuesReplaceThePlaceholder) {
+    struct Case {
+        ParamScope scope;
+        bool mql5;
+        const char* value;
+        const char* body;
+        const char* globals;
+    };
+    const Case cases[] = {
+        {ParamScope::Fixed, false, "14", "x = 14;", ""},
+        {ParamScope::Fixed, false, "", "x = ;", ""},
+        {ParamScope::Fixed, false, "iRSI(NULL,0,^dRSIPeriod=14,PRICE_CLOSE,0)",
+         "x = iRSI(NULL,0,RSIPeriod,PRICE_CLOSE,0);", "extern double RSIPeriod = 14;\r\n"},
+        {ParamScope::Fixed, true, "iRSI(NULL,0,^dRSIPeriod=14,PRICE_CLOSE,0)",
+         "x = iRSI(NULL,0,RSIPeriod,PRICE_CLOSE,0);", "input double RSIPeriod = 14;\r\n"},
+        // Only verbatim values get MQL5 handles.
+        {ParamScope::Fixed, true, "iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,0,1)",
+         "x = iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,0,1);", ""},
+        {ParamScope::Verbatim, false, "iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,0)",
+         "x = iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,0);", ""},
+        {ParamScope::Verbatim, true, "Close(1)", "x = Close(1);", ""},
+        {ParamScope::Verbatim, true, "High(current+1)", "x = High(current+1);", ""},
+        {ParamScope::Verbatim, true, "1.5", "x = 1.5;", ""},
+        {ParamScope::Verbatim, true, "NormalizeDouble(Ask,5)", "x = NormalizeDouble(Ask,5);", ""},
+        {ParamScope::Verbatim, true, "^dLevel=70", "x = Level;", "input double Level = 70;\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ktfx::ParamScopeText(c.scope)) + (c.mql5 ? " mql5 " : " mql4 ") + c.value);
+        Block block = MakeBlock(BlockType::Signal, {"x = ~Val~;"});
+        block.params = {MakeParam("Val", ParamType::Function, c.scope, c.value)};
+        OutputSource out;
+        VariableRegistry registry;
+        block.Generate(out, c.mql5, registry);
+        EXPECT_EQ(Wrapped("Blk12()", std::string(c.body) + "\r\n"), out.Body());
+        EXPECT_EQ(c.globals, out.Globals());
+        EXPECT_EQ("", out.Locals());
+        EXPECT_EQ("", out.Prebody());
+        EXPECT_EQ(0, out.HandleCounter());
+    }
+}
+
+TEST(Generate, VerbatimIndicatorInMql5GetsAHandle) {
+    Block block = MakeBlock(BlockType::Signal, {"if(~Fast~ > ~Slow~)", "{", "~next~", "}"}, "Cross", 2);
+    block.prebody = {"Print(\"ready\");"};
+    block.postbody = {"Print(\"bye\");"};
+    block.params = {
+        MakeParam("Fast", ParamType::Function, ParamScope::Verbatim,
+                  "iMA(NULL,0,^dFastPeriod=10,0,MODE_EMA,PRICE_CLOSE,0,1)"),
+        MakeParam("Slow", ParamType::Function, ParamScope::Verbatim, "iMA(NULL,0,30,0,MODE_EMA,PRICE_CLOSE,0,1)"),
+    };
+    block.successors = {"Buy3();"};
+    OutputSource out;
+    VariableRegistry registry;
+    block.Generate(out, true, registry);
+    EXPECT_EQ("input double FastPeriod = 10;\r\n", out.Globals());
+    EXPECT_EQ("int handle1 = 0;\r\nint handle2 = 0;\r\n", out.Locals());
+    // Handles are created before the block's own initialisation code.
+    EXPECT_EQ(
+        "handle1 = iMA(NULL,0,FastPeriod,0,MODE_EMA,PRICE_CLOSE);\r\n"
+        "handle2 = iMA(NULL,0,30,0,MODE_EMA,PRICE_CLOSE);\r\n"
+        "Print(\"ready\");\r\n\r\n",
+        out.Prebody());
+    EXPECT_EQ("IndicatorRelease(handle1);\r\nIndicatorRelease(handle2);\r\nPrint(\"bye\");\r\n\r\n", out.Postbody());
+    EXPECT_EQ(
+        Wrapped("Cross2()", "if(GetIndicator(handle1,0,1) > GetIndicator(handle2,0,1))\r\n{\r\nBuy3();\r\n\r\n}\r\n"),
+        out.Body());
+    EXPECT_EQ(2, out.HandleCounter());
+}
+
+TEST(Generate, CustomScopesTurnBackslashNIntoLineBreaks) {
+    Block block = MakeBlock(BlockType::CustomUser, {"~Code~", "~Vars~"});
+    block.params = {
+        MakeParam("Code", ParamType::String, ParamScope::FixedCustom, "a();\\nb();"),
+        MakeParam("Vars", ParamType::String, ParamScope::GlobalCustom, "int counter = 0;\\ndouble last = 0;")};
+    OutputSource out;
+    VariableRegistry registry;
+    block.Generate(out, false, registry);
+    EXPECT_EQ("a();\r\nb();\r\n~Vars~\r\n\r\n", out.Body());
+    EXPECT_EQ("int counter = 0;\r\ndouble last = 0;\r\n", out.Locals());
+    EXPECT_EQ("", out.Globals());
+}
+
+TEST(Generate, UnknownScopeLeavesThePlaceholder) {
+    Block block = MakeBlock(BlockType::Filter, {"x = ~Val~;"});
+    block.params = {MakeParam("Val", ParamType::Int, static_cast<ParamScope>(99), "3")};
+    OutputSource out;
+    VariableRegistry registry;
+    block.Generate(out, false, registry);
+    EXPECT_EQ(Wrapped("Blk12()", "x = ~Val~;\r\n"), out.Body());
+    EXPECT_EQ("", out.Locals());
+    EXPECT_EQ("", out.Globals());
+}
+
+TEST(Generate, BlockItselfIsNotChanged) {
+    Block block = MakeBlock(BlockType::Signal, {"x = ~Val~ + ~index1~;", "~next~"});
+    block.params = {
+        MakeParam("Val", ParamType::Function, ParamScope::Verbatim, "iMA(NULL,0,^dP=3,0,MODE_SMA,PRICE_CLOSE,0,1)")};
+    block.successors = {"N2();"};
+    const Block before = block;
+    OutputSource out;
+    VariableRegistry registry;
+    block.Generate(out, true, registry);
+    EXPECT_EQ(before.ToText(), block.ToText());
+    EXPECT_EQ(before.successors, block.successors);
+    EXPECT_EQ(before.callName, block.callName);
+}
+
+TEST(Generate, IndexPlaceholders) {
+    enum Where { InBody, InProperties, InPrebody, InPostbody };
+    struct Case {
+        const char* label;
+        Where where;
+        const char* text;
+        int base;
+        const char* expected;
+        int baseAfter;
+    };
+    const Case cases[] = {
+        {"index1 and index3 count two", InBody, "b~index1~ b~index3~", 0, "b0 b2", 2},
+        {"plus alone does not count", InBody, "~index1plus~", 5, "6", 5},
+        {"all forms", InBody, "~index1~ ~index1plus~ ~index2~ ~index2plus~ ~index3~ ~index3plus~ ~index4~ ~index4plus~",
+         10, "10 11 11 12 12 13 13 14", 14},
+        {"repeated counts once", InBody, "~index2~ ~index2~", 0, "1 1", 1},
+        {"none leaves the base", InBody, "no index", 7, "no index", 7},
+        {"properties count", InProperties, "#define BUF ~index4~", 3, "#define BUF 6", 4},
+        {"prebody counts", InPrebody, "SetIndexBuffer(~index2~, b);", 1, "SetIndexBuffer(2, b);", 2},
+        {"postbody counts", InPostbody, "x~index1~ x~index2plus~", 0, "x0 x2", 1},
+        {"case-sensitive", InBody, "~Index1~", 0, "~Index1~", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Block block = MakeBlock(BlockType::CustomUtility, {});
+        std::vector<std::string>* fragment[] = {&block.body, &block.properties, &block.prebody, &block.postbody};
+        fragment[c.where]->push_back(c.text);
+        OutputSource out;
+        out.AdvanceIndexBase(c.base);
+        VariableRegistry registry;
+        block.Generate(out, false, registry);
+        const std::string* section[] = {&out.Body(), &out.Properties(), &out.Prebody(), &out.Postbody()};
+        EXPECT_EQ(std::string(c.expected) + "\r\n\r\n", *section[c.where]);
+        EXPECT_EQ(c.baseAfter, out.IndexBase());
+    }
+}
+
+TEST(Generate, IndexPlaceholderFromAParameterValueIsReplacedButNotCounted) {
+    Block block = MakeBlock(BlockType::CustomUtility, {"static datetime ~Name~ = 0;"});
+    block.params = {MakeParam("Name", ParamType::Int, ParamScope::Fixed, "lastBar~index1~")};
+    OutputSource out;
+    out.AdvanceIndexBase(4);
+    VariableRegistry registry;
+    block.Generate(out, false, registry);
+    EXPECT_EQ("static datetime lastBar4 = 0;\r\n\r\n", out.Body());
+    EXPECT_EQ(4, out.IndexBase());
+}
+
+TEST(Generate, IndexBaseGrowsAcrossBlocks) {
+    OutputSource out;
+    VariableRegistry registry;
+    Block first = MakeBlock(BlockType::CustomUtility, {"double buf~index1~[], buf~index2~[];"});
+    Block second = MakeBlock(BlockType::CustomUtility, {"double buf~index1~[];"});
+    first.Generate(out, false, registry);
+    second.Generate(out, false, registry);
+    EXPECT_EQ("double buf0[], buf1[];\r\n\r\ndouble buf2[];\r\n\r\n", out.Body());
+    EXPECT_EQ(3, out.IndexBase());
+}
+
+TEST(Generate, DuplicateExportedNameAcrossBlocks) {
+    OutputSource out;
+    VariableRegistry registry;
+    Block first = MakeBlock(BlockType::Signal, {"a = ~Rsi~;"}, "A", 1);
+    first.params = {
+        MakeParam("Rsi", ParamType::Function, ParamScope::Fixed, "iRSI(NULL,0,^dRSIPeriod=14,PRICE_CLOSE,0)")};
+    Block second = MakeBlock(BlockType::Signal, {"b = ~Rsi~;"}, "B", 2);
+    second.params = {
+        MakeParam("Rsi", ParamType::Function, ParamScope::Verbatim, "iRSI(NULL,0,^dRSIPeriod=21,PRICE_CLOSE,1)")};
+    first.Generate(out, false, registry);
+    try {
+        second.Generate(out, false, registry);
+        FAIL() << "no exception";
+    } catch (const ktco::ExceptionCo& e) {
+        EXPECT_EQ(DuplicateMessage("RSIPeriod"), e.Message());
+    }
+    // What the first block added stays.
+    EXPECT_EQ("extern double RSIPeriod = 14;\r\n", out.Globals());
+    EXPECT_EQ(Wrapped("A1()", "a = iRSI(NULL,0,RSIPeriod,PRICE_CLOSE,0);\r\n"), out.Body());
+}
+
+TEST(Generate, DuplicateExportedNameWithinOneBlock) {
+    Block block = MakeBlock(BlockType::Signal, {"~A~ ~B~"});
+    block.params = {
+        MakeParam("A", ParamType::Function, ParamScope::Fixed, "iMA(NULL,0,^dPeriod=10,0,MODE_SMA,PRICE_CLOSE,0)"),
+        MakeParam("B", ParamType::Function, ParamScope::Fixed, "iMA(NULL,0,^dPeriod=20,0,MODE_SMA,PRICE_CLOSE,1)")};
+    OutputSource out;
+    VariableRegistry registry;
+    try {
+        block.Generate(out, true, registry);
+        FAIL() << "no exception";
+    } catch (const ktco::ExceptionCo& e) {
+        EXPECT_EQ(DuplicateMessage("Period"), e.Message());
+    }
+}
+
+TEST(Generate, OnlyMarkersEnterTheRegistry) {
+    // A global parameter named like an exported variable is no duplicate.
+    Block block = MakeBlock(BlockType::Signal, {"~RSIPeriod~ ~Rsi~"}, "R", 1);
+    block.params = {
+        MakeParam("RSIPeriod", ParamType::Int, ParamScope::External, "14"),
+        MakeParam("Rsi", ParamType::Function, ParamScope::Fixed, "iRSI(NULL,0,^dRSIPeriod=14,PRICE_CLOSE,0)")};
+    OutputSource out;
+    VariableRegistry registry;
+    EXPECT_NO_THROW(block.Generate(out, false, registry));
+    EXPECT_EQ(VariableRegistry{"RSIPeriod"}, registry);
+    EXPECT_EQ("extern int RSIPeriod1 = 14;\r\nextern double RSIPeriod = 14;\r\n", out.Globals());
+}
+
+TEST(ProcessValue, MarkersBecomeVariables) {
+    struct Case {
+        const char* value;
+        const char* result;
+        std::vector<std::string> declarations;
+    };
+    const Case cases[] = {
+        {"14", "14", {}},
+        {"", "", {}},
+        {"iRSI(NULL,0,14,PRICE_CLOSE,0) > 70", "iRSI(NULL,0,14,PRICE_CLOSE,0) > 70", {}},
+        {"2^3", "2^3", {}},
+        {"^dLots=0.1", "Lots", {"double Lots = 0.1;"}},
+        {"iRSI(NULL,0,^dRSIPeriod=14,PRICE_CLOSE,0)",
+         "iRSI(NULL,0,RSIPeriod,PRICE_CLOSE,0)",
+         {"double RSIPeriod = 14;"}},
+        {"iMA(NULL, PERIOD_H1,^dMAPeriod=14,0,current)",
+         "iMA(NULL, PERIOD_H1,MAPeriod,0,current)",
+         {"double MAPeriod = 14;"}},
+        {"iMA(NULL,0,^dFast=10,0,MODE_EMA,PRICE_CLOSE,^dShift=1)",
+         "iMA(NULL,0,Fast,0,MODE_EMA,PRICE_CLOSE,Shift)",
+         {"double Fast = 10;", "double Shift = 1;"}},
+        {"iCustom(NULL,0,\"My,Ind\",^dX=3,0,0)", "iCustom(NULL,0,\"My,Ind\",X,0,0)", {"double X = 3;"}},
+        {"iCustom(NULL,0,\"a(b\",^dX=3,0,0)", "iCustom(NULL,0,\"a(b\",X,0,0)", {"double X = 3;"}},
+        {"MathMax(iATR(NULL,0,14,0),^dMinRange=0.001)",
+         "MathMax(iATR(NULL,0,14,0),MinRange)",
+         {"double MinRange = 0.001;"}},
+        {"iMAOnArray(iMA(NULL,0,^dP=3,0,MODE_SMA,PRICE_CLOSE,0),0,5,0,MODE_SMA,0)",
+         "iMAOnArray(iMA(NULL,0,P,0,MODE_SMA,PRICE_CLOSE,0),0,5,0,MODE_SMA,0)",
+         {"double P = 3;"}},
+        {"iMAOnArray(iMA(NULL,0,^dP=3,0,MODE_SMA,PRICE_CLOSE,0),0,^dQ=5,0,MODE_SMA,0)",
+         "iMAOnArray(iMA(NULL,0,P,0,MODE_SMA,PRICE_CLOSE,0),0,Q,0,MODE_SMA,0)",
+         {"double P = 3;", "double Q = 5;"}},
+        {"iRSI(NULL,0,^dR=14,PRICE_CLOSE,0) > 70", "iRSI(NULL,0,R,PRICE_CLOSE,0)", {"double R = 14;"}},
+        {"iRSI(NULL,0,^dR=14,PRICE_CLOSE,0", "iRSI(NULL,0,R,PRICE_CLOSE,0)", {"double R = 14;"}},
+        {"f(^dX,1)", "f(^dX,1)", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::vector<std::string> declarations;
+        VariableRegistry registry;
+        EXPECT_EQ(c.result, ktfx::ProcessValue(c.value, declarations, registry));
+        EXPECT_EQ(c.declarations, declarations);
+        EXPECT_EQ(c.declarations.size(), registry.size());
+    }
+}
+
+TEST(ProcessValue, KnownNameIsRefused) {
+    std::vector<std::string> declarations;
+    VariableRegistry registry{"RSIPeriod"};
+    try {
+        ktfx::ProcessValue("iRSI(NULL,0,^dRSIPeriod=14,PRICE_CLOSE,0)", declarations, registry);
+        FAIL() << "no exception";
+    } catch (const ktco::ExceptionCo& e) {
+        EXPECT_EQ(DuplicateMessage("RSIPeriod"), e.Message());
+    }
+    // Within one value too.
+    VariableRegistry fresh;
+    EXPECT_THROW(ktfx::ProcessValue("f(^dA=1,^dA=2)", declarations, fresh), ktco::ExceptionCo);
+}
+
+TEST(IsIndicatorCall, PriceSeriesAndPlainValuesAreNoCalls) {
+    const std::pair<const char*, bool> cases[] = {
+        {"iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,0,1)", true},
+        {"  iRSI(NULL,0,14,PRICE_CLOSE,0,1)  ", true},
+        {"iCustom(NULL,0,\"Ind\",0,1)", true},
+        {"Close(1)", false},
+        {"  Close(current)", false},
+        {"Ask()", false},
+        {"Bid(0)", false},
+        {"High(1)", false},
+        {"Low(1)", false},
+        {"Open(1)", false},
+        {"OpenPrice(1)", true},
+        {"HighestBar(0)", true},
+        {"14", false},
+        {"iMA(", false},
+        {"x)", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(c.second, ktfx::IsIndicatorCall(c.first));
+    }
+}
+
+TEST(MakeIndicatorHandle, SplitsAtTheTopLevelArguments) {
+    struct Case {
+        const char* value;
+        bool made;
+        const char* prebody;  // the handle creation, without "handle1 = "
+        const char* read;
+    };
+    const Case cases[] = {
+        {"iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,0,1)", true, "iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE)",
+         "GetIndicator(handle1,0,1)"},
+        {"iCustom(NULL,0,\"My,Ind\",14,0,1)", true, "iCustom(NULL,0,\"My,Ind\",14)", "GetIndicator(handle1,0,1)"},
+        {"iBands(NULL,0,20,0,2.0,PRICE_CLOSE,MathMax(0,1),current+1)", true, "iBands(NULL,0,20,0,2.0,PRICE_CLOSE)",
+         "GetIndicator(handle1,MathMax(0,1),current+1)"},
+        {"iMA(NULL,0,MathMax(2,3),0,MODE_SMA,PRICE_CLOSE,0,1)", true, "iMA(NULL,0,MathMax(2,3),0,MODE_SMA,PRICE_CLOSE)",
+         "GetIndicator(handle1,0,1)"},
+        {"iMA(NULL, PERIOD_H1, 14, 0, MODE_SMA, PRICE_CLOSE, 0, current)", true,
+         "iMA(NULL, PERIOD_H1, 14, 0, MODE_SMA, PRICE_CLOSE)", "GetIndicator(handle1, 0, current)"},
+        {"iX(NULL,0,1)", true, "iX(NULL)", "GetIndicator(handle1,0,1)"},
+        {"iAC(0,1)", false, "", "iAC(0,1)"},
+        {"Foo(1)", false, "", "Foo(1)"},
+        {"14", false, "", "14"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        OutputSource out;
+        std::string value = c.value;
+        EXPECT_EQ(c.made, ktfx::MakeIndicatorHandle(value, out));
+        EXPECT_EQ(c.read, value);
+        if (c.made) {
+            EXPECT_EQ("int handle1 = 0;\r\n", out.Locals());
+            EXPECT_EQ(std::string("handle1 = ") + c.prebody + ";\r\n", out.Prebody());
+            EXPECT_EQ("IndicatorRelease(handle1);\r\n", out.Postbody());
+            EXPECT_EQ(1, out.HandleCounter());
+        } else {
+            EXPECT_EQ("", out.Locals());
+            EXPECT_EQ("", out.Prebody());
+            EXPECT_EQ("", out.Postbody());
+            EXPECT_EQ(0, out.HandleCounter());
+        }
+    }
+}
+
+TEST(MakeIndicatorHandle, HandlesAreNumberedPerOutput) {
+    OutputSource out;
+    std::string first = "iRSI(NULL,0,14,PRICE_CLOSE,0,1)";
+    std::string second = "iATR(NULL,0,14,0,current)";
+    ASSERT_TRUE(ktfx::MakeIndicatorHandle(first, out));
+    ASSERT_TRUE(ktfx::MakeIndicatorHandle(second, out));
+    EXPECT_EQ("GetIndicator(handle1,0,1)", first);
+    EXPECT_EQ("GetIndicator(handle2,0,current)", second);
+    EXPECT_EQ("int handle1 = 0;\r\nint handle2 = 0;\r\n", out.Locals());
+    EXPECT_EQ("handle1 = iRSI(NULL,0,14,PRICE_CLOSE);\r\nhandle2 = iATR(NULL,0,14);\r\n", out.Prebody());
+    EXPECT_EQ("IndicatorRelease(handle1);\r\nIndicatorRelease(handle2);\r\n", out.Postbody());
+}
+
+TEST(MakeIndicatorHandle, TextAfterTheCallStaysInTheRead) {
+    OutputSource out;
+    std::string value = "iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,0,1) * 2";
+    ASSERT_TRUE(ktfx::MakeIndicatorHandle(value, out));
+    EXPECT_EQ("GetIndicator(handle1,0,1) * 2", value);
+    EXPECT_EQ("handle1 = iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE);\r\n", out.Prebody());
+}
+
+TEST(ExportPrefix, ByLanguage) {
+    EXPECT_STREQ("extern ", ktfx::ExportPrefix(false));
+    EXPECT_STREQ("input ", ktfx::ExportPrefix(true));
+}

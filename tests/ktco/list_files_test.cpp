@@ -1,1 +1,270 @@
-// placeholder
+#include "ktco/list_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ktco/exception_co.h"
+#include "ktco/text_file.h"
+#include "test_support.h"
+
+namespace ktco {
+namespace {
+
+using namespace std::string_literals;
+
+// Plain recursive matcher to compare the iterative one against.
+bool ReferenceMatch(const char* pattern, const char* name) {
+    if (*pattern == '\0') return *name == '\0';
+    if (*pattern == '*')
+        return ReferenceMatch(pattern + 1, name) || (*name != '\0' && ReferenceMatch(pattern, name + 1));
+    if (*name == '\0') return false;
+    return (*pattern == '?' || *pattern == *name) && ReferenceMatch(pattern + 1, name + 1);
+}
+
+TEST(WildcardMatch, StarAndQuestionMark) {
+    const struct {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    } cases[] = {
+        {"*.def", "a.def", true},
+        {"*.def", ".def", true},
+        {"*.def", "a.def.bak", false},
+        {"*.def", "a.de", false},
+        {"?.def", "a.def", true},
+        {"?.def", "ab.def", false},
+        {"?", "", false},
+        {"*", "", true},
+        {"", "", true},
+        {"", "a", false},
+        {"a*b*c", "aXbYbZc", true},
+        {"a*b", "aXbYc", false},
+        {"**a", "a", true},
+        {"*a*", "bab", true},
+        {"*?", "", false},
+        {"*?", "x", true},
+        {"*.*", "noext", false},
+        {"abc", "abcd", false},
+        {"abc", "ab", false},
+#ifdef _WIN32
+        {"*.DEF", "a.def", true},
+#else
+        {"*.DEF", "a.def", false},
+#endif
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.pattern) + " ~ " + row.name);
+        EXPECT_EQ(WildcardMatch(row.pattern, row.name), row.matches);
+    }
+}
+
+TEST(WildcardMatch, RandomPatternsAgreeWithARecursiveMatcher) {
+    std::mt19937 random(2718);
+    auto word = [&random](const char* alphabet, int size, int maxLength) {
+        std::string result;
+        for (int i = std::uniform_int_distribution<int>(0, maxLength)(random); i > 0; --i)
+            result += alphabet[std::uniform_int_distribution<int>(0, size - 1)(random)];
+        return result;
+    };
+    for (int i = 0; i < 5000; ++i) {
+        const std::string pattern = word("ab*?", 4, 7);
+        const std::string name = word("ab", 2, 9);
+        ASSERT_EQ(WildcardMatch(pattern, name), ReferenceMatch(pattern.c_str(), name.c_str()))
+            << pattern << " ~ " << name;
+    }
+}
+
+class ListFilesTest : public vexan_test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        for (const char* name : {"b.def", "a.def", "10.def", "2.def", "B.def", "c.txt", "a.def.bak", ".hidden.def"})
+            WriteBytes(name, "x");
+        std::filesystem::create_directories(dir_ / "sub.def");
+        WriteBytes("sub.def/inner.def", "x");
+    }
+
+    std::vector<std::string> Joined(const std::vector<std::string>& names) const {
+        std::vector<std::string> paths = {"kept"};
+        for (const auto& name : names) paths.push_back((dir_ / name).string());
+        return paths;
+    }
+};
+
+TEST_F(ListFilesTest, OneFolderSortedRegularFilesOnly) {
+    const struct {
+        const char* pattern;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"*.def", {".hidden.def", "10.def", "2.def", "B.def", "a.def", "b.def"}},
+        {"?.def", {"2.def", "B.def", "a.def", "b.def"}},
+        {"a*", {"a.def", "a.def.bak"}},
+        {"*", {".hidden.def", "10.def", "2.def", "B.def", "a.def", "a.def.bak", "b.def", "c.txt"}},
+        {"sub*", {}},
+        {"inner.def", {}},
+        {"*.xyz", {}},
+#ifndef _WIN32
+        {"*.DEF", {}},
+#endif
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.pattern);
+        std::vector<std::string> out = {"kept"};
+        EXPECT_EQ(ListFiles(dir_.string(), row.pattern, out), !row.names.empty());
+        EXPECT_EQ(out, Joined(row.names));
+    }
+}
+
+TEST_F(ListFilesTest, FolderWithTrailingSeparatorOrMissing) {
+    std::vector<std::string> out;
+    ASSERT_TRUE(ListFiles(dir_.string() + "/", "a.def", out));
+    EXPECT_EQ(out, std::vector<std::string>{dir_.string() + "/a.def"});
+
+    out = {"kept"};
+    EXPECT_FALSE(ListFiles(Path("missing"), "*", out));
+    EXPECT_FALSE(ListFiles(Path("a.def"), "*", out));  // a file, not a folder
+    EXPECT_EQ(out, std::vector<std::string>{"kept"});
+}
+
+class TextFileTest : public vexan_test::TempDirTest {
+protected:
+    std::vector<std::string> ReadLines(const std::string& content) {
+        TextFile file;
+        file.OpenRead(WriteBytes("lines.txt", content));
+        std::vector<std::string> lines;
+        std::string line;
+        while (file.ReadLine(line)) lines.push_back(line);
+        EXPECT_EQ(line, "");
+        EXPECT_FALSE(file.ReadLine(line));  // stays exhausted
+        return lines;
+    }
+};
+
+TEST_F(TextFileTest, ReadLineDropsLfOrCrLf) {
+    const std::string longLine(100000, 'x');
+    const struct {
+        const char* name;
+        std::string content;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"CRLF", "a\r\nb\r\n", {"a", "b"}},
+        {"last line without line end", "a\nb", {"a", "b"}},
+        {"empty file", "", {}},
+        {"empty lines", "\n\r\n\n", {"", "", ""}},
+        {"only one CR is removed", "a\r\r\n", {"a\r"}},
+        {"lone CR stays inside", "a\rb\n", {"a\rb"}},
+        {"NUL bytes", "a\0b\nc"s, {"a\0b"s, "c"}},
+        {"long lines", longLine + "\r\n" + longLine + "y", {longLine, longLine + "y"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ReadLines(row.content), row.lines);
+    }
+}
+
+TEST_F(TextFileTest, WriteKeepsBytesAndCloseFlushes) {
+    const std::string path = WriteBytes("out.txt", std::string(1000, 'o'));
+    {
+        TextFile file;
+        file.OpenWrite(path);  // truncates
+        file.Write("a\r\n");
+        file.Write("\0b\n"s);
+    }  // the destructor flushes
+    EXPECT_EQ(ReadBytes(path), "a\r\n\0b\n"s);
+
+    TextFile file;
+    file.OpenWrite(path);
+    file.Write("c");
+    file.Close();
+    EXPECT_EQ(ReadBytes(path), "c");
+    EXPECT_THROW(file.Write("d"), ExceptionCo);
+    std::string line;
+    EXPECT_FALSE(file.ReadLine(line));
+}
+
+TEST_F(TextFileTest, OpenFailuresRaiseNamingTheFile) {
+    std::filesystem::create_directory(dir_ / "folder");
+    const struct {
+        const char* name;
+        std::string path;
+        bool write;
+    } cases[] = {
+        {"read missing", Path("missing.txt"), false},
+        {"read folder", Path("folder"), false},
+        {"write into missing folder", Path("missing") + "/out.txt", true},
+        {"write over folder", Path("folder"), true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        TextFile file;
+        try {
+            if (row.write)
+                file.OpenWrite(row.path);
+            else
+                file.OpenRead(row.path);
+            FAIL() << "no exception";
+        } catch (const ExceptionCo& error) {
+            EXPECT_NE(error.Message().find(row.path), std::string::npos) << error.Message();
+        }
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{"folder"});
+}
+
+TEST_F(TextFileTest, WriteFileAtomicReplacesWholeAndLeavesNoTemporary) {
+    const std::string path = WriteBytes("data.bin", std::string(5000, 'o'));
+    const std::string bytes = "a\r\n\0\xff"s + std::string(100000, 'z');
+    WriteFileAtomic(path, bytes);
+    EXPECT_EQ(ReadWholeFile(path), bytes);
+    WriteFileAtomic(path, "short");
+    EXPECT_EQ(ReadWholeFile(path), "short");
+    WriteFileAtomic(path, "");
+    EXPECT_EQ(ReadWholeFile(path), "");
+    EXPECT_EQ(Names(), std::vector<std::string>{"data.bin"});
+}
+
+TEST_F(TextFileTest, WriteFileAtomicFailuresRaiseAndLeaveNothing) {
+    std::filesystem::create_directory(dir_ / "folder");
+    for (const std::string& path : {Path("missing") + "/data.bin", Path("folder")}) {
+        SCOPED_TRACE(path);
+        try {
+            WriteFileAtomic(path, "content");
+            FAIL() << "no exception";
+        } catch (const ExceptionCo& error) {
+            EXPECT_NE(error.Message().find(path), std::string::npos) << error.Message();
+        }
+        EXPECT_EQ(Names(), std::vector<std::string>{"folder"});
+        EXPECT_TRUE(std::filesystem::is_empty(dir_ / "folder"));
+    }
+}
+
+TEST_F(TextFileTest, ReadWholeFileRaisesFileNotFound) {
+    std::filesystem::create_directory(dir_ / "folder");
+    for (const std::string& path : {Path("missing.txt"), Path("folder")}) {
+        SCOPED_TRACE(path);
+        try {
+            ReadWholeFile(path);
+            FAIL() << "no exception";
+        } catch (const ExceptionCo& error) {
+            EXPECT_EQ(error.Message(), "File not found.");
+        }
+    }
+}
+
+TEST_F(TextFileTest, FileAndFolderExist) {
+    WriteBytes("file.txt", "x");
+    std::filesystem::create_directory(dir_ / "folder");
+    EXPECT_TRUE(FileExists(Path("file.txt")));
+    EXPECT_FALSE(FileExists(Path("folder")));
+    EXPECT_FALSE(FileExists(Path("missing")));
+    EXPECT_TRUE(FolderExists(Path("folder")));
+    EXPECT_FALSE(FolderExists(Path("file.txt")));
+    EXPECT_FALSE(FolderExists(Path("missing")));
+}
+
+}  // namespace
+}  // namespace ktco
