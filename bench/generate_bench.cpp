@@ -13,6 +13,7 @@
 #include "engine/block.h"
 #include "engine/block_schema.h"
 #include "engine/output_source.h"
+#include "ktco/heap.h"
 #include "ktco/text.h"
 
 namespace {
@@ -198,3 +199,13 @@ BENCHMARK(BM_ReplaceAll)
     ->Complexity(benchmark::oN);
 
 }  // namespace
+
+// As the programs do: freed megabytes stay with the process for the next generation.
+int main(int argc, char** argv) {
+    ktco::KeepFreedMemoryForReuse();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
