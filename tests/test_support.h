@@ -16,6 +16,23 @@
 
 namespace vexan_test {
 
+// Makes control characters readable in failure traces.
+inline std::string Show(const std::string& text) {
+    std::string shown;
+    for (char c : text) {
+        if (c == '\n')
+            shown += "\\n";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (c == '\0')
+            shown += "\\0";
+        else
+            shown += c;
+    }
+    return "\"" + shown + "\"";
+}
+
+
 // Each test gets a fresh folder under the system temporary folder; TearDown removes it.
 class TempDirTest : public ::testing::Test {
 protected:

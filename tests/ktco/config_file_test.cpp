@@ -15,6 +15,8 @@
 namespace ktco {
 namespace {
 
+using vexan_test::Show;
+
 using namespace std::string_literals;
 
 using Entry = std::tuple<std::string, std::string, bool>;  // key, value, comment
@@ -29,22 +31,6 @@ ConfigFile Parsed(const std::string& text) {
     ConfigFile store;
     store.ParseText(text);
     return store;
-}
-
-// Makes control characters readable in failure traces.
-std::string Show(const std::string& text) {
-    std::string shown;
-    for (char c : text) {
-        if (c == '\n')
-            shown += "\\n";
-        else if (c == '\r')
-            shown += "\\r";
-        else if (c == '\0')
-            shown += "\\0";
-        else
-            shown += c;
-    }
-    return "\"" + shown + "\"";
 }
 
 TEST(ConfigFileLineRule, EachLineBecomesAnEntryACommentOrNothing) {

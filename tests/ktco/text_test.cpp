@@ -16,19 +16,7 @@
 namespace ktco {
 namespace {
 
-// Makes control characters readable in failure traces.
-std::string Show(const std::string& text) {
-    std::string shown;
-    for (char c : text) {
-        if (c == '\n')
-            shown += "\\n";
-        else if (c == '\r')
-            shown += "\\r";
-        else
-            shown += c;
-    }
-    return "\"" + shown + "\"";
-}
+using vexan_test::Show;
 
 TEST(TextConversions, IntAndBoolToText) {
     EXPECT_EQ(IntToText(0), "0");
