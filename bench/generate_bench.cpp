@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -152,7 +153,12 @@ BlockList MakeBlocks(int count) {
 
 void BM_GenerateProgram(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    const BlockList blocks = MakeBlocks(count);
+    // Built once per size: the warm-up and the measured runs share it, so freeing and
+    // rebuilding a large list between them does not disturb the heap being measured.
+    static std::map<int, BlockList> lists;
+    auto found = lists.find(count);
+    if (found == lists.end()) found = lists.emplace(count, MakeBlocks(count)).first;
+    const BlockList& blocks = found->second;
     BlockSchema schema;
     schema.SetTemplatePath(TemplatePath());
     std::size_t bytes = 0;
@@ -167,11 +173,25 @@ void BM_GenerateProgram(benchmark::State& state) {
     state.SetComplexityN(count);
     state.counters["program_MB"] = static_cast<double>(bytes) / 1e6;
 }
+// One generation in a process that never generated that much before: what the first F7
+// on a large diagram costs.
+BENCHMARK(BM_GenerateProgram)
+    ->Name("BM_GenerateProgramCold")
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+// Registered first, so that it runs before anything has warmed the heap.
+
+// Steady state of a process that generates repeatedly: a warm-up run first, so the figures
+// do not include the first touch of fresh memory (BM_GenerateProgramCold has that).
 BENCHMARK(BM_GenerateProgram)
     ->RangeMultiplier(10)
     ->Range(100, 100000)
+    ->MinWarmUpTime(0.5)
+    ->MinTime(3.0)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
 
 // Replaces every "~next~" of a text holding range(0) of them; range(1) selects a longer
 // (1) or an empty (0) replacement.

@@ -164,7 +164,7 @@ std::string BlockSchema::BlockText(const std::string& name) const {
 }
 
 void BlockSchema::CheckImport(const BlockList& list, int mode) const {
-    auto wrongMode = [mode](const Block& block) {
+    auto wrongMode = [](const Block& block) {
         return ktco::ExceptionCo(block.name + " - block should be imported into mode:\n[" + block.ModeName() + "]");
     };
     for (const Block& block : list) {

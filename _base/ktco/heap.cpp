@@ -10,10 +10,10 @@ namespace ktco {
 
 void KeepFreedMemoryForReuse() {
 #if defined(__GLIBC__)
-    // Blocks up to 32 MB (the most glibc allows) come from the heap, and up to 512 MB of
-    // free heap stays mapped.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    // Every block comes from the heap (none is mapped and unmapped on its own), and up to
+    // 256 MB of free heap stays with the process.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 #endif
 }
 
