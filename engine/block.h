@@ -95,6 +95,11 @@ public:
     std::string callName;                 // id + shape id + "()"
     int shapeId = 0;
 
+    Block() = default;
+    Block(const Block&) = default;
+    Block(Block&&) noexcept = default;
+    Block& operator=(const Block&) = default;
+    Block& operator=(Block&&) noexcept = default;
     virtual ~Block() = default;
 
     // Emits this block into the program's sections; ExceptionCo on a duplicate exported name.

@@ -1,6 +1,6 @@
 # Fails when a file of a core module includes a wxWidgets header. Views live in app/
 # and in the ui/ folders of a module; everything else must build without a window.
-set(core_dirs _base sqlite engine diagram indicators cli)
+set(core_dirs _base sqlite engine diagram settings indicators cli)
 set(offenders)
 foreach(dir IN LISTS core_dirs)
   if(NOT IS_DIRECTORY "${SOURCE_DIR}/${dir}")

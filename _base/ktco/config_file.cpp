@@ -31,13 +31,28 @@ std::string EscapeLineBreaks(const std::string& text) {
 
 ConfigFile::ConfigFile(const std::string& fileName) { LoadFile(fileName); }
 
+namespace {
+// Below this many entries a scan is cheaper than hashing every key of every block text.
+constexpr std::size_t kIndexFrom = 48;
+}  // namespace
+
 const ConfigEntry* ConfigFile::FindEntry(const std::string& key) const {
-    auto found = firstEntry_.find(key);
-    return found == firstEntry_.end() ? nullptr : &entries_[found->second];
+    if (!indexed_ && entries_.size() >= kIndexFrom) {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (!entries_[i].comment) firstEntry_.emplace(entries_[i].key, i);  // keeps the first of duplicates
+        indexed_ = true;
+    }
+    if (indexed_) {
+        auto found = firstEntry_.find(key);
+        return found == firstEntry_.end() ? nullptr : &entries_[found->second];
+    }
+    for (const auto& entry : entries_)
+        if (!entry.comment && entry.key == key) return &entry;
+    return nullptr;
 }
 
 void ConfigFile::Append(ConfigEntry entry) {
-    if (!entry.comment) firstEntry_.emplace(entry.key, entries_.size());  // keeps the first of duplicates
+    if (indexed_ && !entry.comment) firstEntry_.emplace(entry.key, entries_.size());
     entries_.push_back(std::move(entry));
 }
 
@@ -87,9 +102,8 @@ void ConfigFile::SetString(const std::string& key, const char* characters) {
 }
 
 void ConfigFile::SetString(const std::string& key, const std::string& text) {
-    auto found = firstEntry_.find(key);
-    if (found != firstEntry_.end())
-        entries_[found->second].value = text;
+    if (const ConfigEntry* entry = FindEntry(key))
+        entries_[static_cast<std::size_t>(entry - entries_.data())].value = text;
     else
         Append(ConfigEntry{key, text, false});
 }

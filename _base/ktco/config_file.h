@@ -19,6 +19,10 @@ class ConfigFile {
 public:
     ConfigFile() = default;
     explicit ConfigFile(const std::string& fileName);  // LoadFile
+    ConfigFile(const ConfigFile&) = default;
+    ConfigFile(ConfigFile&&) noexcept = default;
+    ConfigFile& operator=(const ConfigFile&) = default;
+    ConfigFile& operator=(ConfigFile&&) noexcept = default;
     virtual ~ConfigFile() = default;
 
     virtual std::string Value(const std::string& key) const;
@@ -54,7 +58,9 @@ private:
     void Append(ConfigEntry entry);
 
     std::vector<ConfigEntry> entries_;
-    std::unordered_map<std::string, std::size_t> firstEntry_;  // key -> first non-comment entry
+    // Key -> first non-comment entry, built once a store is large enough for it to pay.
+    mutable std::unordered_map<std::string, std::size_t> firstEntry_;
+    mutable bool indexed_ = false;
     std::string fileName_;
 };
 

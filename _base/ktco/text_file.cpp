@@ -67,7 +67,18 @@ bool FolderExists(const std::string& folder) {
 std::string ReadWholeFile(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
     if (!in || FolderExists(fileName)) throw ExceptionCo("File not found.");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the whole size; files that do not report a size are read in chunks.
+    std::string content;
+    std::error_code error;
+    const auto size = fs::file_size(fs::u8path(fileName), error);
+    if (!error && size > 0) {
+        content.resize(static_cast<std::size_t>(size));
+        in.read(&content[0], static_cast<std::streamsize>(size));
+        content.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) content.append(chunk, static_cast<std::size_t>(in.gcount()));
+    return content;
 }
 
 void WriteFileAtomic(const std::string& fileName, const std::string& content) {

@@ -1,0 +1,112 @@
+#include "cli/generator.h"
+
+#include "cli/generator_options.h"
+#include "diagram/diagram_file.h"
+#include "engine/block_schema.h"
+#include "engine/compile.h"
+#include "engine/generation.h"
+#include "ktco/exception_co.h"
+#include "ktco/text_file.h"
+#include "settings/generator_mode.h"
+#include "settings/settings.h"
+
+namespace vexan {
+
+namespace {
+
+// The mode named by the diagram's extension, compared exactly.
+std::optional<GeneratorMode> ModeOfDiagram(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
+    return ModeFromToken(path.substr(dot + 1));
+}
+
+int Compile(const GeneratorOptions& options, const Settings& settings, int mode, const std::string& program,
+            std::ostream& out, std::ostream& err) {
+    ktfx::CompileRequest request;
+    request.programText = program;
+    request.script = options.script;
+    request.mode = mode;
+    request.compilerPath =
+        options.compiler ? *options.compiler : (IsMql5(mode) ? settings.mqCompiler5 : settings.mqCompiler4);
+    request.outputRootDir = options.outputRoot ? *options.outputRoot : settings.outputRootDir;
+    request.diagramPath = options.diagram;
+    const ktfx::CompileResult result = ktfx::WriteAndCompile(request);
+
+    for (const auto& message : result.messages) err << message << "\n";
+    if (!result.error.empty()) err << "ERROR. " << result.error << "\n";
+    out << result.report;
+    if (!result.report.empty() && result.report.back() != '\n') out << "\n";
+    const ktfx::CompileResult::State state = result.state;
+    out << ktfx::CompileStateText(state) << "\n";
+    const bool compiled = state == ktfx::CompileResult::State::Succeeded || state == ktfx::CompileResult::State::Warnings;
+    return compiled ? kGenerated : kCompilationFailed;
+}
+
+}  // namespace
+
+int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    std::string usageError;
+    const GeneratorOptions options = ParseGeneratorOptions(arguments, usageError);
+    if (options.help) {
+        out << GeneratorUsage();
+        return kGenerated;
+    }
+    if (!usageError.empty()) {
+        err << "vexan-gen: " << usageError << "\n\n" << GeneratorUsage();
+        return kUsageError;
+    }
+
+    std::string userDirectory;
+    Settings settings;
+    Diagram diagram;
+    try {
+        userDirectory = options.userDir ? *options.userDir : UserDirectory();
+        settings = LoadSettings(SettingsFilePath(userDirectory));
+    } catch (const ktco::ExceptionCo& error) {
+        err << "vexan-gen: " << error.what() << "\n";
+        return kUsageError;
+    }
+    try {
+        diagram = LoadDiagram(options.diagram);
+    } catch (const ktco::ExceptionCo& error) {
+        err << "vexan-gen: cannot read the diagram '" << options.diagram << "': " << error.what() << "\n";
+        return kUsageError;
+    }
+
+    int mode = settings.genMode;
+    if (options.mode)
+        mode = *options.mode;
+    else if (auto fromExtension = ModeOfDiagram(options.diagram))
+        mode = *fromExtension;
+    const int indent = options.indent ? *options.indent : settings.sourceIndent;
+
+    std::string program;
+    try {
+        const ModePaths paths = GetModePaths(userDirectory, mode);
+        ktfx::BlockSchema library;
+        library.LoadFolder(paths.blockDefinitions);
+        library.SetTemplatePath(paths.programTemplate);
+        program = ktfx::GenerateSource(ktfx::GenerationInputOf(diagram), library, IsMql5(mode), options.script, indent);
+    } catch (const ktco::ExceptionCo& error) {
+        err << "ERROR. " << error.what() << "\n";
+        return kGenerationError;
+    }
+
+    if (options.outputFile) {
+        try {
+            ktco::WriteFileAtomic(*options.outputFile, program);
+        } catch (const ktco::ExceptionCo& error) {
+            err << "vexan-gen: " << error.what() << "\n";
+            return kUsageError;
+        }
+    } else {
+        out.write(program.data(), static_cast<std::streamsize>(program.size()));
+    }
+
+    if (!options.compile) return kGenerated;
+    return Compile(options, settings, mode, program, out, err);
+}
+
+}  // namespace vexan

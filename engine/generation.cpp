@@ -1,0 +1,166 @@
+#include "engine/generation.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "diagram/diagram.h"
+#include "engine/output_source.h"
+#include "ktco/exception_co.h"
+#include "ktco/text.h"
+
+namespace ktfx {
+
+namespace {
+
+bool IsFreeCustom(const Block& block) {
+    return block.type == BlockType::CustomUtility || block.type == BlockType::CustomUser;
+}
+
+void Name(Block& block, int shapeId) {
+    block.shapeId = shapeId;
+    block.callName = block.id + ktco::IntToText(shapeId) + "()";
+}
+
+// Targets of the arrows leaving each shape, each target once, in arrow order; only block
+// shapes, never the shape itself.
+std::unordered_map<int, std::vector<int>> OutgoingBlockShapes(const GenerationInput& diagram) {
+    std::unordered_set<int> blockShapes;
+    for (const auto& shape : diagram.shapes)
+        if (shape.role == GenerationShape::Role::Block) blockShapes.insert(shape.id);
+
+    std::unordered_map<int, std::vector<int>> outgoing;
+    std::unordered_set<long long> seen;
+    for (const auto& arrow : diagram.arrows) {
+        if (arrow.source == arrow.target || blockShapes.count(arrow.target) == 0) continue;
+        const long long pair = (static_cast<long long>(arrow.source) << 32) ^ static_cast<unsigned>(arrow.target);
+        if (seen.insert(pair).second) outgoing[arrow.source].push_back(arrow.target);
+    }
+    return outgoing;
+}
+
+// Depth-first pre-order along the arrows from the start block, with an explicit stack so
+// that a long chain cannot exhaust the call stack.
+void WalkSuccessors(int startShape, std::size_t startBlock, const std::unordered_map<int, const std::string*>& texts,
+                    const std::unordered_map<int, std::vector<int>>& outgoing,
+                    std::unordered_map<int, std::string>& visited, BlockList& blocks) {
+    struct Frame {
+        std::size_t block;
+        const std::vector<int>* targets;
+        std::size_t next;
+    };
+    static const std::vector<int> kNone;
+    auto targetsOf = [&](int shape) {
+        auto found = outgoing.find(shape);
+        return found == outgoing.end() ? &kNone : &found->second;
+    };
+
+    std::vector<Frame> stack{{startBlock, targetsOf(startShape), 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.targets->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const int target = (*frame.targets)[frame.next++];
+        const std::size_t parent = frame.block;
+        auto known = visited.find(target);
+        if (known != visited.end()) {
+            blocks[parent].successors.push_back(known->second + ";");
+            continue;
+        }
+        Block block = Block::FromText(*texts.at(target));
+        if (IsFreeCustom(block)) continue;
+        Name(block, target);
+        visited.emplace(target, block.callName);
+        blocks[parent].successors.push_back(block.callName + ";");
+        blocks.push_back(std::move(block));
+        stack.push_back({blocks.size() - 1, targetsOf(target), 0});  // frame is invalid from here
+    }
+}
+
+}  // namespace
+
+void CollectBlocks(const GenerationInput& diagram, BlockList& blocks) {
+    std::unordered_map<int, const std::string*> texts;
+    std::unordered_map<int, std::string> visited;
+    const GenerationShape* start = nullptr;
+    std::size_t startBlock = 0;
+    static const std::string kEmpty;
+
+    for (const auto& shape : diagram.shapes) {
+        if (shape.role == GenerationShape::Role::Other) continue;
+        const std::string& text = shape.blockText ? *shape.blockText : kEmpty;
+        texts[shape.id] = &text;
+        if (shape.role == GenerationShape::Role::Start) {
+            if (start) throw ktco::ExceptionCo("Diagram needs to have only one rounded shape.");
+            Block block = Block::FromText(text);
+            Name(block, shape.id);
+            visited.emplace(shape.id, block.callName);
+            start = &shape;
+            startBlock = blocks.size();
+            blocks.push_back(std::move(block));
+            continue;
+        }
+        Block block = Block::FromText(text);
+        if (!IsFreeCustom(block)) continue;
+        Name(block, shape.id);
+        blocks.push_back(std::move(block));
+    }
+    if (!start) throw ktco::ExceptionCo("Diagram has to have at least one rounded shape where all other shapes start from.");
+
+    WalkSuccessors(start->id, startBlock, texts, OutgoingBlockShapes(diagram), visited, blocks);
+}
+
+std::vector<std::pair<int, std::string>> WriteBlocksBack(const GenerationInput& diagram, const BlockList& blocks) {
+    std::unordered_map<int, std::vector<const Block*>> byShape;
+    for (const Block& block : blocks) byShape[block.shapeId].push_back(&block);
+    std::vector<std::pair<int, std::string>> texts;
+    for (const auto& shape : diagram.shapes) {
+        if (shape.role == GenerationShape::Role::Other) continue;
+        auto found = byShape.find(shape.id);
+        if (found == byShape.end()) continue;
+        for (const Block* block : found->second) texts.emplace_back(shape.id, block->ToText());
+    }
+    return texts;
+}
+
+GenerationInput GenerationInputOf(const vexan::Diagram& diagram) {
+    GenerationInput input;
+    std::vector<const vexan::Shape*> pending;
+    for (auto it = diagram.Shapes().rbegin(); it != diagram.Shapes().rend(); ++it) pending.push_back(it->get());
+    while (!pending.empty()) {
+        const vexan::Shape* shape = pending.back();
+        pending.pop_back();
+        GenerationShape view;
+        view.id = shape->Id();
+        switch (shape->Kind()) {
+            case vexan::ShapeKind::RLogic: view.role = GenerationShape::Role::Start; break;
+            case vexan::ShapeKind::Logic: view.role = GenerationShape::Role::Block; break;
+            default: view.role = GenerationShape::Role::Other; break;
+        }
+        if (shape->IsBlock()) view.blockText = &shape->BlockText();
+        input.shapes.push_back(view);
+        if (shape->Kind() == vexan::ShapeKind::Line && shape->Source() != vexan::kNoShape &&
+            shape->Target() != vexan::kNoShape)
+            input.arrows.push_back({shape->Source(), shape->Target()});
+        const auto& children = shape->Children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child) pending.push_back(child->get());
+    }
+    return input;
+}
+
+void ApplyBlockTexts(vexan::Diagram& diagram, const std::vector<std::pair<int, std::string>>& texts) {
+    for (const auto& [id, text] : texts)
+        if (vexan::Shape* shape = diagram.FindShape(id)) shape->SetBlockText(text);
+}
+
+std::string GenerateSource(const GenerationInput& diagram, BlockSchema& library, bool mql5, bool script,
+                           int indentWidth) {
+    BlockList blocks;
+    CollectBlocks(diagram, blocks);
+    OutputSource output;
+    library.GenerateProgram(blocks, output, mql5, script);
+    return BlockSchema::Indent(indentWidth, output);
+}
+
+}  // namespace ktfx

@@ -1,0 +1,26 @@
+// Diagram loading on arbitrary bytes: no crash, a clear error or a diagram, and what a loaded
+// diagram writes reads back to the same text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "diagram/diagram_file.h"
+#include "ktco/exception_co.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string written;
+    try {
+        written = vexan::SaveDiagramToText(vexan::LoadDiagramFromText(text));
+    } catch (const ktco::ExceptionCo&) {
+        return 0;
+    }
+    try {
+        // Writing is stable after one round.
+        if (vexan::SaveDiagramToText(vexan::LoadDiagramFromText(written)) != written) std::abort();
+    } catch (const ktco::ExceptionCo&) {
+        std::abort();  // our own output must load
+    }
+    return 0;
+}

@@ -1,0 +1,168 @@
+#include "cli/generator.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "diagram/diagram_file.h"
+#include "engine/block_schema.h"
+#include "engine/generation.h"
+#include "ktco/app_execute.h"
+#include "settings/settings.h"
+#include "test_support.h"
+
+namespace vexan {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A user directory with the MQL4 EA blocks of the golden case and a settings file, and a
+// diagram start -> once per bar -> RSI -> buy order with a free helper block.
+class Generator : public vexan_test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        const fs::path golden = fs::path(VEXAN_TEST_DATA) / "golden" / "mql4_ea";
+        const fs::path mode = dir_ / "user" / "current_v7" / "ea4";
+        fs::create_directories(mode / "defs");
+        for (const auto& entry : fs::directory_iterator(golden / "defs")) fs::copy(entry.path(), mode / "defs");
+        fs::copy(golden / "template.txt", mode / "init_mq4.txt");
+        user_ = (dir_ / "user").string();
+
+        Settings settings;
+        settings.sourceIndent = 2;
+        settings.genMode = 2;  // the extension wins over it
+        SaveSettings(settings, SettingsFilePath(user_));
+
+        ktfx::BlockSchema library;
+        library.LoadFolder((mode / "defs").string());
+        Diagram diagram;
+        auto add = [&](ShapeKind kind, const std::string& name, double y) {
+            return diagram.AddShape(Shape::NewBlock(kind, name, library.BlockText(name), {40, y})).Id();
+        };
+        const ShapeId start = add(ShapeKind::RLogic, "On Every Tick", 20);
+        const ShapeId bar = add(ShapeKind::Logic, "Once Per Bar", 100);
+        const ShapeId rsi = add(ShapeKind::Logic, "RSI Below Level", 180);
+        const ShapeId buy = add(ShapeKind::Logic, "Buy Order", 260);
+        add(ShapeKind::Logic, "Order Helpers", 340);
+        diagram.AddShape(Shape::NewArrow(start, bar));
+        diagram.AddShape(Shape::NewArrow(bar, rsi));
+        diagram.AddShape(Shape::NewArrow(rsi, buy));
+        diagram_ = Path("strategy.ea4");
+        SaveDiagram(diagram, diagram_);
+
+        library.SetTemplatePath((mode / "init_mq4.txt").string());
+        expected_ = ktfx::GenerateSource(ktfx::GenerationInputOf(diagram), library, false, false, 2);
+    }
+
+    int Run(const std::vector<std::string>& arguments) {
+        out_.str("");
+        err_.str("");
+        return RunGenerator(arguments, out_, err_);
+    }
+
+    std::string user_;
+    std::string diagram_;
+    std::string expected_;
+    std::ostringstream out_;
+    std::ostringstream err_;
+};
+
+TEST_F(Generator, WritesTheProgramTheSourcePaneWouldShow) {
+    ASSERT_EQ(kGenerated, Run({"--user-dir", user_, diagram_})) << err_.str();
+    EXPECT_EQ(expected_, out_.str());
+    EXPECT_NE(std::string::npos, expected_.find("void OnTick()"));
+    EXPECT_EQ("", err_.str());
+
+    ASSERT_EQ(kGenerated, Run({"--user-dir", user_, "-o", Path("out.mq4"), diagram_}));
+    EXPECT_EQ("", out_.str());
+    EXPECT_EQ(expected_, ReadBytes(Path("out.mq4")));
+}
+
+TEST_F(Generator, OptionsOverrideTheDiagramAndTheSettings) {
+    ASSERT_EQ(kGenerated, Run({"--user-dir", user_, "--indent", "0", diagram_}));
+    EXPECT_EQ(std::string::npos, out_.str().find("\r\n "));  // no line starts with a blank
+
+    // ea5 has no blocks or template in this user directory.
+    EXPECT_EQ(kGenerationError, Run({"--user-dir", user_, "--mode", "ea5", diagram_}));
+    EXPECT_EQ(0u, err_.str().rfind("ERROR. ", 0)) << err_.str();
+
+    // Without a known extension the settings' mode (ea5 here) applies.
+    fs::copy_file(diagram_, Path("strategy.EA4"));
+    EXPECT_EQ(kGenerationError, Run({"--user-dir", user_, Path("strategy.EA4")}));
+    EXPECT_EQ(kGenerated, Run({"--user-dir", user_, "--mode", "ea4", Path("strategy.EA4")}));
+}
+
+TEST_F(Generator, BadInputGivesAClearMessageAndExitCode) {
+    WriteBytes("garbage.ea4", "not a diagram");
+    Diagram empty;
+    SaveDiagram(empty, Path("empty.ea4"));
+    const struct {
+        std::vector<std::string> arguments;
+        int code;
+        const char* errorStart;
+    } cases[] = {
+        {{"--user-dir", user_}, kUsageError, "vexan-gen: No diagram given."},
+        {{"--user-dir", user_, Path("missing.ea4")}, kUsageError, "vexan-gen: cannot read the diagram"},
+        {{"--user-dir", user_, Path("garbage.ea4")}, kUsageError, "vexan-gen: cannot read the diagram"},
+        {{"--user-dir", user_, Path("empty.ea4")}, kGenerationError,
+         "ERROR. Diagram has to have at least one rounded shape where all other shapes start from."},
+        {{"--user-dir", user_, "-o", Path("no/such/folder/out.mq4"), diagram_}, kUsageError, "vexan-gen: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        EXPECT_EQ(c.code, Run(c.arguments));
+        EXPECT_EQ(0u, err_.str().rfind(c.errorStart, 0)) << err_.str();
+    }
+    EXPECT_EQ(kGenerated, Run({"--help"}));
+    EXPECT_EQ(0u, out_.str().rfind("Usage: vexan-gen", 0));
+}
+
+// A stand-in for MetaEditor: writes the log beside the source, as the real one does.
+std::string FakeCompiler(const vexan_test::TempDirTest&, const std::string& path, const std::string& log) {
+    std::ofstream script(path, std::ios::binary);
+    script << "#!/bin/sh\nsrc=\"${1#/compile:}\"\nprintf '%s' '" << log << "' > \"${src%.*}.log\"\n";
+    script.close();
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+TEST_F(Generator, CompilesWithTheGivenCompilerAndEndsWithTheVerdict) {
+    fs::create_directories(dir_ / "mql4" / "Experts");  // a terminal folder has it
+    const std::string clean = FakeCompiler(*this, Path("clean.sh"), "Result: 0 errors, 0 warnings");
+    ASSERT_EQ(kGenerated, Run({"--user-dir", user_, "-o", Path("out.mq4"), "--compile", "--compiler", clean,
+                               "--output-root", Path("mql4"), diagram_}))
+        << err_.str();
+    EXPECT_EQ(expected_, ReadBytes((dir_ / "mql4" / "Experts" / "strategy.mq4").string()));
+    const std::string report = out_.str();
+    EXPECT_EQ(0u, report.rfind("Restart your Forex terminal for changes to take effect.", 0)) << report;
+    EXPECT_NE(std::string::npos, report.find("Result: 0 errors, 0 warnings"));
+    EXPECT_EQ("Compilation successful.\n", report.substr(report.size() - 24));
+
+    const std::string failing = FakeCompiler(*this, Path("failing.sh"), "Result: 3 errors, 0 warnings");
+    EXPECT_EQ(kCompilationFailed, Run({"--user-dir", user_, "-o", Path("out.mq4"), "--compile", "--compiler", failing,
+                                       "--output-root", Path("mql4"), diagram_}));
+    EXPECT_EQ("Compilation failed.\n", out_.str().substr(out_.str().size() - 20));
+
+    EXPECT_EQ(kCompilationFailed, Run({"--user-dir", user_, "-o", Path("out.mq4"), "--compile", "--compiler",
+                                       Path("missing-compiler"), "--output-root", Path("mql4"), diagram_}));
+    EXPECT_NE(std::string::npos, err_.str().find("Compiler path is invalid")) << err_.str();
+}
+
+// The installed program, as scripts call it.
+TEST_F(Generator, RunsAsAProgram) {
+    ktco::AppExecute run;
+    std::string output;
+    EXPECT_TRUE(run.Run(VEXAN_GEN_PATH, {"--user-dir", user_, diagram_}, output, std::chrono::seconds(60)));
+    EXPECT_EQ(expected_, output);
+
+    output.clear();
+    EXPECT_FALSE(run.Run(VEXAN_GEN_PATH, {"--user-dir", user_, "--mode", "xx", diagram_}, output));
+    EXPECT_EQ(kUsageError, run.LastExitCode());
+}
+
+}  // namespace
+}  // namespace vexan

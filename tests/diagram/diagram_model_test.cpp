@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "diagram/diagram.h"
+#include "diagram/value_text.h"
+#include "ktco/exception_co.h"
+
+using vexan::Diagram;
+using vexan::Font;
+using vexan::RealPoint;
+using vexan::Shape;
+using vexan::ShapeId;
+using vexan::ShapeKind;
+
+namespace {
+
+// 8 pixels a character, 14 a line: easy to predict.
+class GridMeasurer : public vexan::TextMeasurer {
+public:
+    vexan::TextExtent Measure(const std::string& text, const Font&) const override {
+        if (text.empty()) return {0, 0, 0};
+        int lines = 1, longest = 0, current = 0;
+        for (char c : text) {
+            if (c == '\n' || c == '\r') {
+                ++lines;
+                current = 0;
+            } else {
+                longest = std::max(longest, ++current);
+            }
+        }
+        return {8 * longest, 14 * lines, 14};
+    }
+};
+
+TEST(ShapeTest, AFreshBlockShowsTextInTwelvePointBlackWithAFittedBox) {
+    for (ShapeKind kind : {ShapeKind::Logic, ShapeKind::RLogic}) {
+        SCOPED_TRACE(int(kind));
+        const Shape shape(kind);
+        EXPECT_EQ(shape.ClassName(), kind == ShapeKind::Logic ? "LogicShape" : "RLogicShape");
+        EXPECT_EQ(shape.Text(), "Text");
+        EXPECT_EQ(shape.BlockText(), "");
+        EXPECT_EQ(shape.TextFont().PointSize(), 12);
+        EXPECT_EQ(shape.TextFont().Description(), "Sans 12");
+        EXPECT_EQ(shape.TextColour(), (vexan::Colour{0, 0, 0, 255}));
+        EXPECT_DOUBLE_EQ(shape.Radius(), 20.0);
+        EXPECT_EQ(shape.Size(), (RealPoint{16, 16}));  // headless: a 0 x 0 box becomes the smallest box
+    }
+    GridMeasurer measurer;
+    Shape shape(ShapeKind::Logic);
+    shape.FitToText(&measurer);
+    EXPECT_EQ(shape.Size(), (RealPoint{8 * 4 + 15, 14 + 15}));
+    EXPECT_THROW(Shape{ShapeKind::Other}, ktco::ExceptionCo);
+}
+
+TEST(ShapeTest, FitToTextKeepsTheBoxHeadlessAndFollowsTheMeasurerOtherwise) {
+    struct Row {
+        std::string text;
+        RealPoint size;
+        bool measured;
+        RealPoint expected;
+    };
+    const std::vector<Row> rows = {
+        {"Buy", {100, 40}, false, {100, 40}},      // headless: stays, so loading never grows a shape
+        {"Buy", {100.9, 40.2}, false, {100, 40}},  // truncated as the extent is in whole pixels
+        {"Buy", {0, 0}, false, {16, 16}},
+        {"Buy", {-30, 5}, false, {16, 16}},
+        {"Buy", {100, 40}, true, {8 * 3 + 15, 14 + 15}},
+        {"Two\nlines", {1, 1}, true, {8 * 5 + 15, 28 + 15}},
+        {"", {100, 40}, true, {16, 16}},  // empty text still gets a 16 x 16 box
+    };
+    GridMeasurer measurer;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text + (row.measured ? " measured" : " headless"));
+        Shape shape(ShapeKind::Logic);
+        shape.SetSize(row.size);
+        shape.SetText(row.text, row.measured ? &measurer : nullptr);
+        EXPECT_EQ(shape.Size(), row.expected);
+    }
+}
+
+TEST(ShapeTest, ScaleUsesTheLargerChangeAndKeepsFontsReadable) {
+    struct Row {
+        double x, y;
+        int points, expectedPoints;
+    };
+    const std::vector<Row> rows = {
+        {1, 2, 12, 24},  {2, 1, 12, 24},   {0.5, 0.25, 12, 6}, {0, 3, 12, 12},
+        {3, -1, 12, 12}, {NAN, 2, 12, 12}, {0.5, 0.5, 6, 5},   {1e300, 1e300, 12, 100000},
+    };
+    GridMeasurer measurer;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.x) + " x " + std::to_string(row.y));
+        Shape shape = Shape::NewBlock(ShapeKind::Logic, "Scaled", "", {0, 0}, &measurer);
+        Font font = shape.TextFont();
+        font.SetPointSize(row.points);
+        shape.SetTextFont(font);
+        shape.SetSize({77, 33});
+        shape.Scale(row.x, row.y, &measurer);
+        EXPECT_EQ(shape.TextFont().PointSize(), row.expectedPoints);
+        if (row.points != row.expectedPoints)
+            EXPECT_EQ(shape.Size(), (RealPoint{8 * 6 + 15, 14 + 15}));  // the box follows the text
+        else
+            EXPECT_EQ(shape.Size(), (RealPoint{77, 33}));
+    }
+}
+
+TEST(FontTest, ThePointSizeIsReadFromAndWrittenIntoTheDescription) {
+    struct Row {
+        std::string description;
+        int points;
+        std::string resized;  // after SetPointSize(16)
+    };
+    const std::vector<Row> rows = {
+        {"Sans 12", 12, "Sans 16"},
+        {"'swiss family' 12", 12, "'swiss family' 16"},
+        {"bold 'segoe 9 ui' 11 iso-8859-1", 11, "bold 'segoe 9 ui' 16 iso-8859-1"},
+        {"Arial Bold Italic 14", 14, "Arial Bold Italic 16"},
+        {"arial,10", 10, "arial,16"},
+        {"Sans", Font::kNormalPointSize, "Sans 16"},
+        {"", Font::kNormalPointSize, "16"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.description);
+        Font font = Font::FromDescription(row.description);
+        EXPECT_EQ(font.Description(), row.description);
+        EXPECT_EQ(font.PointSize(), row.points);
+        font.SetPointSize(16);
+        EXPECT_EQ(font.Description(), row.resized);
+        EXPECT_EQ(Font::FromDescription(font.Description()).PointSize(), 16);
+    }
+}
+
+TEST(ValueTextTest, ValuesReadAsTheOriginalReaderReadsThemAndWriteInItsForm) {
+    using namespace vexan;
+    struct Row {
+        std::string type, text, written;
+    };
+    const std::vector<Row> rows = {
+        {"colour", "10,200,30,255", "10,200,30,255"},
+        {"colour", "10,200,30", "10,200,30,255"},  // three parts: opaque
+        {"colour", "10,200", "10,200,0,0"},        // fewer: the rest 0
+        {"colour", "256,-1,x", "0,255,0,0"},
+        {"double", "0.8", "0.800000"},
+        {"double", " +1e2", "100.000000"},
+        {"double", "NAN", "NAN"},
+        {"double", "INF", "INF"},
+        {"double", "-1e999", "INF"},
+        {"double", "1e-999", "0.000000"},
+        {"double", "abc", "0.000000"},
+        {"realpoint", "60,,40", "60.000000,40.000000"},
+        {"realpoint", "7", "7.000000,0.000000"},
+        {"pen", "0,0,0,255  1 106", "0,0,0,255 1 106"},
+        {"brush", "255,255,255,255 100", "255,255,255,255 100"},
+        {"long", "-12884901886", "-12884901886"},
+        {"long", "99999999999999999999", "9223372036854775807"},
+        {"long", " 12abc", "12"},
+        {"low", "-12884901886", "2"},
+        {"low", "8589934593", "1"},
+        {"low", "4294967296", "0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type + " " + row.text);
+        std::string written;
+        if (row.type == "colour") written = FormatColour(ParseColour(row.text));
+        if (row.type == "double") written = FormatDouble(ParseDouble(row.text));
+        if (row.type == "realpoint") written = FormatRealPoint(ParseRealPoint(row.text));
+        if (row.type == "pen") written = FormatPen(ParsePen(row.text));
+        if (row.type == "brush") written = FormatBrush(ParseBrush(row.text));
+        if (row.type == "long") written = FormatLong(ParseLong(row.text));
+        if (row.type == "low") written = FormatLong(LowWord(ParseLong(row.text)));
+        EXPECT_EQ(written, row.written);
+    }
+    EXPECT_FALSE(ParseBool("true"));
+    EXPECT_TRUE(ParseBool("1"));
+}
+
+TEST(DiagramTest, ShapesTakeTheSmallestFreeIdAndRemovingTakesTheirArrows) {
+    Diagram diagram;
+    for (const char* name : {"A", "B", "C"}) diagram.AddShape(Shape::NewBlock(ShapeKind::Logic, name, "", {0, 0}));
+    diagram.AddShape(Shape::NewArrow(1, 2));  // 4
+    diagram.AddShape(Shape::NewArrow(2, 3));  // 5
+    diagram.AddShape(Shape::NewArrow(1, 3));  // 6
+    EXPECT_EQ(diagram.ShapeCount(), 6u);
+
+    EXPECT_TRUE(diagram.RemoveShape(2));
+    EXPECT_FALSE(diagram.RemoveShape(2));
+    EXPECT_EQ(diagram.ShapeCount(), 3u);
+    EXPECT_EQ(diagram.FindShape(2), nullptr);
+    EXPECT_EQ(diagram.FindShape(4), nullptr);
+    EXPECT_EQ(diagram.FindShape(5), nullptr);
+    ASSERT_EQ(diagram.Arrows().size(), 1u);
+    EXPECT_EQ(diagram.Arrows()[0]->Id(), 6);
+
+    EXPECT_EQ(diagram.AddShape(Shape::NewNote("n", {0, 0})).Id(), 2);
+    EXPECT_EQ(diagram.AddShape(Shape::NewArrow(2, 3)).Id(), 4);
+    EXPECT_EQ(diagram.AddShape(Shape::NewArrow(1, 2)).Id(), 5);
+    EXPECT_EQ(diagram.AddShape(Shape::NewBlock(ShapeKind::Logic, "D", "", {0, 0})).Id(), 7);
+    std::vector<ShapeId> order;
+    for (const auto& shape : diagram.Shapes()) order.push_back(shape->Id());
+    EXPECT_EQ(order, (std::vector<ShapeId>{1, 3, 6, 2, 4, 5, 7}));  // canvas order is the order of adding
+}
+
+TEST(DiagramTest, OutgoingTargetsFollowTheArrowOrder) {
+    Diagram diagram;
+    for (int i = 0; i < 4; ++i) diagram.AddShape(Shape::NewBlock(ShapeKind::Logic, "B", "", {0, 0}));
+    for (auto ends : std::vector<std::pair<ShapeId, ShapeId>>{{1, 3}, {2, 3}, {1, 2}, {1, vexan::kNoShape}, {1, 4}})
+        diagram.AddShape(Shape::NewArrow(ends.first, ends.second));
+    const vexan::ArrowIndex index(diagram);
+    for (ShapeId id = 1; id <= 5; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(index.OutgoingTargets(id), diagram.OutgoingTargets(id));
+    }
+    EXPECT_EQ(index.OutgoingTargets(1), (std::vector<ShapeId>{3, 2, 4}));
+    EXPECT_EQ(index.OutgoingTargets(2), (std::vector<ShapeId>{3}));
+    EXPECT_TRUE(index.OutgoingTargets(3).empty());
+}
+
+TEST(DiagramTest, CopiesAreDeepAndAddingChecksTheAcceptedClasses) {
+    Diagram original;
+    original.Settings().hoverColour = {9, 9, 9, 255};
+    Shape& added = original.AddShape(Shape::NewBlock(ShapeKind::RLogic, "Start", "block.name=Start", {1, 2}));
+    ASSERT_NE(added.FindProperty("hover_color"), nullptr);
+    EXPECT_EQ(added.FindProperty("hover_color")->text, "9,9,9,255");  // shapes take the canvas hover colour
+
+    Diagram copy = original;
+    copy.FindShape(1)->SetBlockText("changed");
+    copy.AddShape(Shape::NewArrow(1, 1));
+    EXPECT_EQ(original.FindShape(1)->BlockText(), "block.name=Start");
+    EXPECT_EQ(original.ShapeCount(), 1u);
+    EXPECT_EQ(copy.FindShape(1)->BlockText(), "changed");
+    EXPECT_NE(copy.FindShape(1), original.FindShape(1));
+
+    Diagram picky;
+    picky.Settings().acceptedShapes = {"LogicShape"};
+    EXPECT_NO_THROW(picky.AddShape(Shape(ShapeKind::Logic)));
+    try {
+        picky.AddShape(Shape(ShapeKind::RLogic));
+        ADD_FAILURE() << "accepted";
+    } catch (const ktco::ExceptionCo& e) {
+        EXPECT_EQ(std::string(e.what()), "The diagram does not accept shapes of the class \"RLogicShape\".");
+    }
+    EXPECT_EQ(picky.ShapeCount(), 1u);
+}
+
+TEST(DiagramTest, TypedPropertiesSetByNameReachTheirMembers) {
+    Shape shape(ShapeKind::RLogic);
+    shape.SetProperty({"radius", "double", "8.5", {}});
+    shape.SetProperty({"relative_position", "realpoint", "5,6", {}});
+    shape.SetProperty({"string", "string", "block.name=X", {}});
+    shape.SetProperty({"valign", "long", "8589934593", {}});
+    EXPECT_DOUBLE_EQ(shape.Radius(), 8.5);
+    EXPECT_EQ(shape.Position(), (RealPoint{5, 6}));
+    EXPECT_EQ(shape.BlockText(), "block.name=X");
+    EXPECT_EQ(shape.FindProperty("radius"), nullptr);
+    ASSERT_NE(shape.FindProperty("valign"), nullptr);
+    EXPECT_EQ(shape.FindProperty("valign")->text, "1");
+    EXPECT_TRUE(shape.RemoveProperty("valign"));
+    EXPECT_EQ(shape.FindProperty("valign"), nullptr);
+}
+
+}  // namespace
