@@ -74,7 +74,8 @@ bool CodeOf(const CodeText<Code> (&table)[N], const std::string& text, Code& cod
 }
 
 // Reads name.1, name.2, ... until the first missing number.
-void LoadLines(const ktco::SerialConfigFile& store, const char* fragment, std::vector<std::string>& lines) {
+template <typename Store>
+void LoadLines(const Store& store, const char* fragment, std::vector<std::string>& lines) {
     for (int n = 1;; ++n) {
         std::string key = "block." + ktco::IntToText(n) + "." + fragment;
         if (!store.Exists(key)) break;
@@ -116,26 +117,31 @@ std::string Param::AcceptedValuesText() const {
     return text;
 }
 
-void Block::Load(const ktco::SerialConfigFile& store) {
-    properties.clear();
-    body.clear();
-    prebody.clear();
-    postbody.clear();
-    params.clear();
-    type = BlockType::OnEvent;
-    name = store.GetString("block.name");
-    id = store.GetString("block.id");
-    desc = store.GetString("block.desc");
-    developer = store.GetString("block.developer", "not set");
-    version = store.GetString("block.version", "1.0");
-    genmode = store.GetInt("block.genmode", 0);
-    builtin = store.GetInt("block.builtin", 0);
-    BlockTypeFromText(store.GetString("block.type"), type);
+namespace {
 
-    LoadLines(store, "properties", properties);
-    LoadLines(store, "prebody", prebody);
-    LoadLines(store, "body", body);
-    LoadLines(store, "postbody", postbody);
+// The same reads from a serial store (files, with their key suffix) and from a plain view
+// of a shape's block text.
+template <typename Store>
+void LoadBlock(Block& block, const Store& store) {
+    block.properties.clear();
+    block.body.clear();
+    block.prebody.clear();
+    block.postbody.clear();
+    block.params.clear();
+    block.type = BlockType::OnEvent;
+    block.name = store.GetString("block.name");
+    block.id = store.GetString("block.id");
+    block.desc = store.GetString("block.desc");
+    block.developer = store.GetString("block.developer", "not set");
+    block.version = store.GetString("block.version", "1.0");
+    block.genmode = store.GetInt("block.genmode", 0);
+    block.builtin = store.GetInt("block.builtin", 0);
+    BlockTypeFromText(store.GetString("block.type"), block.type);
+
+    LoadLines(store, "properties", block.properties);
+    LoadLines(store, "prebody", block.prebody);
+    LoadLines(store, "body", block.body);
+    LoadLines(store, "postbody", block.postbody);
 
     for (int n = 1;; ++n) {
         const std::string prefix = "param." + ktco::IntToText(n) + ".";
@@ -151,9 +157,13 @@ void Block::Load(const ktco::SerialConfigFile& store) {
         std::vector<std::string> pieces;
         ktco::Split(store.GetString(prefix + "accvalue.list"), ",", pieces);
         if (pieces.size() >= 2) param.acceptedValues = std::move(pieces);
-        params.push_back(std::move(param));
+        block.params.push_back(std::move(param));
     }
 }
+
+}  // namespace
+
+void Block::Load(const ktco::SerialConfigFile& store) { LoadBlock(*this, store); }
 
 void Block::Save(ktco::SerialConfigFile& store) const {
     store.SetString("block.name", name);
@@ -187,10 +197,8 @@ void Block::Save(ktco::SerialConfigFile& store) const {
 }
 
 Block Block::FromText(const std::string& text) {
-    ktco::SerialConfigFile store;
-    store.Store().ParseText(text);
     Block block;
-    block.Load(store);
+    LoadBlock(block, ktco::ConfigView(text));
     return block;
 }
 

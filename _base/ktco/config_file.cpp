@@ -108,26 +108,61 @@ void ConfigFile::SetString(const std::string& key, const std::string& text) {
         Append(ConfigEntry{key, text, false});
 }
 
-void ConfigFile::AddLine(std::string line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) return;
-    if (line[0] == '#') {
-        Append(ConfigEntry{std::move(line), std::string(), true});
-        return;
+bool ParseConfigLine(std::string_view line, std::string_view& key, std::string_view& value, bool& comment) {
+    if (line.empty()) return false;
+    comment = line[0] == '#';
+    if (comment) {
+        key = line;
+        value = std::string_view();
+        return true;
     }
-    auto equals = line.find('=');
-    if (equals == std::string::npos || equals == 0) return;
-    Append(ConfigEntry{line.substr(0, equals), line.substr(equals + 1), false});
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos || equals == 0) return false;
+    key = line.substr(0, equals);
+    value = line.substr(equals + 1);
+    return true;
 }
 
 void ConfigFile::ParseText(const std::string& text) {
-    std::string::size_type start = 0;
-    while (start < text.size()) {
-        auto end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        AddLine(text.substr(start, end - start));
-        start = end + 1;
+    ForEachConfigLine(text, [this](std::string_view line) {
+        std::string_view key, value;
+        bool comment = false;
+        if (ParseConfigLine(line, key, value, comment))
+            Append(ConfigEntry{std::string(key), std::string(value), comment});
+    });
+}
+
+ConfigView::ConfigView(std::string_view text) {
+    ForEachConfigLine(text, [this](std::string_view line) {
+        std::string_view key, value;
+        bool comment = false;
+        if (ParseConfigLine(line, key, value, comment) && !comment) entries_.emplace_back(key, value);
+    });
+}
+
+const std::string_view* ConfigView::Find(const std::string& key) const {
+    if (!indexed_ && entries_.size() >= kIndexFrom) {
+        for (std::size_t i = 0; i < entries_.size(); ++i) firstEntry_.emplace(entries_[i].first, i);
+        indexed_ = true;
     }
+    if (indexed_) {
+        auto found = firstEntry_.find(key);
+        return found == firstEntry_.end() ? nullptr : &entries_[found->second].second;
+    }
+    for (const auto& entry : entries_)
+        if (entry.first == key) return &entry.second;
+    return nullptr;
+}
+
+std::string ConfigView::GetString(const std::string& key, const std::string& defaultValue) const {
+    const std::string_view* value = Find(key);
+    return value ? std::string(*value) : defaultValue;
+}
+
+int ConfigView::GetInt(const std::string& key, int defaultValue) const {
+    const std::string_view* value = Find(key);
+    if (!value || value->empty()) return defaultValue;
+    return ToInt(std::string(*value));
 }
 
 void ConfigFile::LoadFile(const std::string& fileName) {

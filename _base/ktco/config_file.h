@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ktco {
@@ -12,6 +14,24 @@ struct ConfigEntry {
     std::string value;
     bool comment = false;
 };
+
+// One line of key=value text, its line end removed: false for a line that holds no entry
+// (empty, or no "=" after the first character). A line starting with "#" is a comment.
+bool ParseConfigLine(std::string_view line, std::string_view& key, std::string_view& value, bool& comment);
+
+// Calls add(line) for every line of a text split at "\n", one trailing "\r" removed.
+template <typename Add>
+void ForEachConfigLine(std::string_view text, Add add) {
+    std::string_view::size_type start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        add(line);
+        start = end + 1;
+    }
+}
 
 // An ordered key=value store: block definitions, settings and block texts. Keys are
 // compared byte for byte; with duplicates the first non-comment entry wins.
@@ -54,7 +74,6 @@ public:
 
 private:
     const ConfigEntry* FindEntry(const std::string& key) const;
-    void AddLine(std::string line);
     void Append(ConfigEntry entry);
 
     std::vector<ConfigEntry> entries_;
@@ -62,6 +81,26 @@ private:
     mutable std::unordered_map<std::string, std::size_t> firstEntry_;
     mutable bool indexed_ = false;
     std::string fileName_;
+};
+
+// Read-only lookups in key=value text with the rules of ConfigFile, without copying its
+// entries: for reading the block text of every shape quickly. The text must outlive it.
+class ConfigView {
+public:
+    explicit ConfigView(std::string_view text);
+
+    bool Exists(const std::string& key) const { return Find(key) != nullptr; }
+    std::string GetString(const std::string& key, const std::string& defaultValue) const;
+    std::string GetString(const std::string& key) const { return GetString(key, std::string()); }
+    int GetInt(const std::string& key, int defaultValue) const;
+    int GetInt(const std::string& key) const { return GetInt(key, 0); }
+
+private:
+    const std::string_view* Find(const std::string& key) const;
+
+    std::vector<std::pair<std::string_view, std::string_view>> entries_;  // non-comment, in order
+    mutable std::unordered_map<std::string_view, std::size_t> firstEntry_;
+    mutable bool indexed_ = false;
 };
 
 // A ConfigFile whose keys all carry a numbered suffix: after Next, "block.name" is

@@ -519,3 +519,30 @@ TEST(BlockCopy, CopyIsIndependentOfTheOriginal) {
     EXPECT_EQ(5u, original.body.size());
     EXPECT_EQ(1u, original.successors.size());
 }
+
+// A shape's block text is read without a store; it must read exactly as through one.
+TEST(BlockFromText, ReadsAsASerialStoreWould) {
+    std::vector<std::string> texts = {
+        "block.name=A\r\nblock.name=B\r\n#block.id=C\r\nblock.id==x\r\nblock.1.body=a\nblock.3.body=c\r\n",
+        "param.1.name=P\nparam.1.hidden=1\nparam.1.accvalue.list=a,,b\nparam.2.id=x\nblock.genmode=\nblock.builtin= 7z\n",
+        "=x\nnoequals\n\r\n\rblock.type=filter\r\r\nblock.type=order\n",
+    };
+    unsigned seed = 7;
+    const char* pieces[] = {"block.", "param.", "1.", "2.", "name", "body", "id", "=", "\n", "\r\n", "#", "x", "\r"};
+    for (int i = 0; i < 300; ++i) {
+        std::string text;
+        for (int j = 0; j < 40; ++j) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 16) % 13];
+        }
+        texts.push_back(text);
+    }
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        ktco::SerialConfigFile store;
+        store.Store().ParseText(text);
+        ktfx::Block viaStore;
+        viaStore.Load(store);
+        EXPECT_EQ(viaStore.ToText(), ktfx::Block::FromText(text).ToText());
+    }
+}
