@@ -24,7 +24,7 @@ using vexan_test::Show;
 
 namespace {
 
-const std::string kFixtures = std::string(VEXAN_SOURCE_DIR) + "/../shared/fixtures/diagrams/";
+const std::string kFixtures = std::string(VEXAN_TEST_DATA) + "/fixtures/diagrams/";
 
 std::string Fixture(const std::string& name) { return ktco::ReadWholeFile(kFixtures + name); }
 
