@@ -34,26 +34,7 @@ std::string Utf16Le(const std::u16string& text, bool bom) {
     return bytes;
 }
 
-// Sets or unsets an environment variable for its lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using vexan_test::ScopedEnv;
 
 // A terminal folder with its three program folders, and shell scripts standing in for
 // MetaEditor: they record their arguments and copy a prepared log next to the source.
@@ -244,7 +225,7 @@ TEST_F(WriteAndCompileTest, WindowsCompilerRunsThroughWineWithDriveZPaths) {
     fs::create_directories(dir_ / "MT5 Terminal");
     const std::string editor = WriteBytes("MT5 Terminal/MetaEditor64.EXE", "MZ");  // wine runs it, not us
     const char* systemPath = std::getenv("PATH");
-    ScopedEnv path("PATH", Path("bin") + ":" + (systemPath ? systemPath : "/usr/bin:/bin"));
+    ScopedEnv path("PATH", (Path("bin") + ":" + (systemPath ? systemPath : "/usr/bin:/bin")).c_str());
 
     const CompileResult result = WriteAndCompile(Request(editor, 2));
     EXPECT_EQ(result.state, State::Succeeded) << result.report;
@@ -256,7 +237,7 @@ TEST_F(WriteAndCompileTest, WindowsCompilerRunsThroughWineWithDriveZPaths) {
 
 TEST_F(WriteAndCompileTest, WindowsCompilerWithoutWineCannotStart) {
     const std::string editor = WriteBytes("metaeditor.exe", "MZ");
-    ScopedEnv path("PATH", Path("bin"));  // holds no wine
+    ScopedEnv path("PATH", Path("bin").c_str());  // holds no wine
     const CompileResult result = WriteAndCompile(Request(editor));
     EXPECT_EQ(result.state, State::NotStarted);
     ASSERT_EQ(result.messages.size(), 1u);
