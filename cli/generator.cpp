@@ -8,6 +8,7 @@
 #include "ktco/exception_co.h"
 #include "ktco/text_file.h"
 #include "settings/generator_mode.h"
+#include "settings/installed_data.h"
 #include "settings/settings.h"
 
 namespace vexan {
@@ -62,7 +63,13 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
     Settings settings;
     Diagram diagram;
     try {
-        userDirectory = options.userDir ? *options.userDir : UserDirectory();
+        if (options.userDir) {
+            userDirectory = *options.userDir;  // a folder given by hand is used as it is
+        } else {
+            userDirectory = UserDirectory();
+            for (const auto& problem : InstallMissingModeFolders(userDirectory, ApplicationDirectory()))
+                err << "vexan-gen: " << problem << "\n";
+        }
         settings = LoadSettings(SettingsFilePath(userDirectory));
     } catch (const ktco::ExceptionCo& error) {
         err << "vexan-gen: " << error.what() << "\n";
