@@ -1,12 +1,30 @@
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/generator.h"
+#include "cli/generator_options.h"
+#include "ktco/heap.h"
+
+namespace {
+
+// Loading and generating take a few times the diagram's size in memory.
+std::size_t ExpectedMemory(const std::vector<std::string>& arguments) {
+    std::string ignored;
+    const vexan::GeneratorOptions options = vexan::ParseGeneratorOptions(arguments, ignored);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(std::filesystem::u8path(options.diagram), error);
+    return error ? 0 : static_cast<std::size_t>(size) * 4 + (std::size_t(64) << 20);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    ktco::ReserveHeap(ExpectedMemory(arguments));
     const int code = vexan::RunGenerator(arguments, std::cout, std::cerr);
     std::cout.flush();
     return code;

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <pugixml.hpp>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,6 +21,10 @@ namespace {
 
 // Deeper documents are refused: the model and the writer recurse once per level.
 constexpr int kMaxDepth = 100;
+
+// An element's leading text is kept in the element rather than in a node of its own: a smaller
+// tree, read the same way (the text before any child, then each text child in order).
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_embed_pcdata;
 
 }  // namespace
 
@@ -86,6 +93,7 @@ XmlElement DiagramReader::ReadElement(const pugi::xml_node& node, int depth) con
     element.name = node.name();
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
         element.attributes.emplace_back(attribute.name(), attribute.value());
+    element.text = node.value();  // the text before any child, embedded by the parser
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
             element.text += child.value();
@@ -99,6 +107,7 @@ StoredProperty DiagramReader::ReadProperty(const pugi::xml_node& node, int depth
     StoredProperty property;
     property.name = node.attribute("name").value();
     property.type = node.attribute("type").value();
+    property.text = node.value();  // the text before any child, embedded by the parser
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
             property.text += child.value();
@@ -279,17 +288,19 @@ Diagram DiagramReader::Read(const pugi::xml_node& root) {
 
 namespace {
 
-Diagram LoadFromBuffer(std::string& buffer, const LoadOptions& options, const std::string& sourceName) {
-    // Line starts, taken before the parser rewrites the buffer in place, for messages.
-    std::vector<std::uint32_t> lineStarts{0};
-    for (const char* p = buffer.data();
-         (p = static_cast<const char*>(std::memchr(p, '\n', size_t(buffer.data() + buffer.size() - p))));) {
+// Line starts, taken before the parser rewrites the buffer in place, for messages.
+void AddLineStarts(const char* data, size_t from, size_t to, std::vector<std::uint32_t>& lineStarts) {
+    for (const char* p = data + from; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(data + to - p))));) {
         ++p;
-        lineStarts.push_back(std::uint32_t(p - buffer.data()));
+        lineStarts.push_back(std::uint32_t(p - data));
     }
+}
+
+Diagram LoadFromBuffer(char* data, size_t size, const std::vector<std::uint32_t>& lineStarts,
+                       const LoadOptions& options, const std::string& sourceName) {
     pugi::xml_document document;
     const pugi::xml_parse_result parsed =
-        document.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default, pugi::encoding_auto);
+        document.load_buffer_inplace(data, size, kParseOptions, pugi::encoding_auto);
     DiagramReader reader(options, sourceName, lineStarts);
     if (!parsed)
         throw ktco::ExceptionCo("XML parsing error: '" + std::string(parsed.description()) + "' at " +
@@ -297,15 +308,52 @@ Diagram LoadFromBuffer(std::string& buffer, const LoadOptions& options, const st
     return reader.Read(document.document_element());
 }
 
+// A regular file into a buffer left uninitialised (zero-filling it first costs a pass over the
+// whole file), read in pieces whose line starts are taken while they are still in the cache.
+// False, reading nothing, for anything else.
+bool ReadRegularFile(const std::string& path, std::unique_ptr<char[]>& data, size_t& size,
+                     std::vector<std::uint32_t>& lineStarts) {
+    std::error_code error;
+    const std::filesystem::path name = std::filesystem::u8path(path);
+    if (!std::filesystem::is_regular_file(name, error) || error) return false;
+    const auto expected = std::filesystem::file_size(name, error);
+    if (error || expected == 0) return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    data.reset(new char[size_t(expected)]);
+    lineStarts.reserve(size_t(expected) / 32 + 1);  // a guess from typical line lengths
+    constexpr size_t kPiece = 256 * 1024;
+    size = 0;
+    while (size < size_t(expected)) {
+        const size_t read = std::fread(data.get() + size, 1, std::min(kPiece, size_t(expected) - size), file);
+        if (read == 0) break;
+        AddLineStarts(data.get(), size, size + read, lineStarts);
+        size += read;
+    }
+    const bool whole = size == size_t(expected) && std::fgetc(file) == EOF && !std::ferror(file);
+    std::fclose(file);
+    if (!whole) data.reset();
+    return whole;
+}
+
 }  // namespace
 
 Diagram LoadDiagramFromText(std::string xml, const LoadOptions& options) {
-    return LoadFromBuffer(xml, options, std::string());
+    std::vector<std::uint32_t> lineStarts{0};
+    AddLineStarts(xml.data(), 0, xml.size(), lineStarts);
+    return LoadFromBuffer(xml.data(), xml.size(), lineStarts, options, std::string());
 }
 
 Diagram LoadDiagram(const std::string& path, const LoadOptions& options) {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    std::vector<std::uint32_t> lineStarts{0};
+    if (ReadRegularFile(path, data, size, lineStarts)) return LoadFromBuffer(data.get(), size, lineStarts, options, path);
+    // Anything else (a pipe, a file that changed while read) reads as before.
+    lineStarts.assign(1, 0);
     std::string buffer = ktco::ReadWholeFile(path);
-    return LoadFromBuffer(buffer, options, path);
+    AddLineStarts(buffer.data(), 0, buffer.size(), lineStarts);
+    return LoadFromBuffer(buffer.data(), buffer.size(), lineStarts, options, path);
 }
 
 }  // namespace vexan

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "diagram/diagram.h"
 #include "engine/output_source.h"
@@ -38,10 +39,14 @@ std::unordered_map<int, std::vector<int>> OutgoingBlockShapes(const GenerationIn
     return outgoing;
 }
 
+// Blocks read while looking for free custom ones, by shape id with the text they were read from,
+// so that the walk reads each text once.
+using ReadBlocks = std::unordered_map<int, std::pair<const std::string*, Block>>;
+
 // Depth-first pre-order along the arrows from the start block, with an explicit stack so
 // that a long chain cannot exhaust the call stack.
 void WalkSuccessors(int startShape, std::size_t startBlock, const std::unordered_map<int, const std::string*>& texts,
-                    const std::unordered_map<int, std::vector<int>>& outgoing,
+                    const std::unordered_map<int, std::vector<int>>& outgoing, ReadBlocks& read,
                     std::unordered_map<int, std::string>& visited, BlockList& blocks) {
     struct Frame {
         std::size_t block;
@@ -68,7 +73,10 @@ void WalkSuccessors(int startShape, std::size_t startBlock, const std::unordered
             blocks[parent].successors.push_back(known->second + ";");
             continue;
         }
-        Block block = Block::FromText(*texts.at(target));
+        const std::string* text = texts.at(target);
+        auto early = read.find(target);
+        Block block = early != read.end() && early->second.first == text ? std::move(early->second.second)
+                                                                          : Block::FromText(*text);
         if (IsFreeCustom(block)) continue;
         Name(block, target);
         visited.emplace(target, block.callName);
@@ -86,6 +94,13 @@ void CollectBlocks(const GenerationInput& diagram, BlockList& blocks) {
     const GenerationShape* start = nullptr;
     std::size_t startBlock = 0;
     static const std::string kEmpty;
+    std::size_t blockShapes = 0;
+    for (const auto& shape : diagram.shapes) blockShapes += shape.role != GenerationShape::Role::Other;
+    ReadBlocks read;
+    read.reserve(blockShapes);
+    texts.reserve(blockShapes);
+    visited.reserve(blockShapes);
+    blocks.reserve(blocks.size() + blockShapes);
 
     for (const auto& shape : diagram.shapes) {
         if (shape.role == GenerationShape::Role::Other) continue;
@@ -102,13 +117,16 @@ void CollectBlocks(const GenerationInput& diagram, BlockList& blocks) {
             continue;
         }
         Block block = Block::FromText(text);
-        if (!IsFreeCustom(block)) continue;
+        if (!IsFreeCustom(block)) {
+            read.insert_or_assign(shape.id, std::make_pair(&text, std::move(block)));
+            continue;
+        }
         Name(block, shape.id);
         blocks.push_back(std::move(block));
     }
     if (!start) throw ktco::ExceptionCo("Diagram has to have at least one rounded shape where all other shapes start from.");
 
-    WalkSuccessors(start->id, startBlock, texts, OutgoingBlockShapes(diagram), visited, blocks);
+    WalkSuccessors(start->id, startBlock, texts, OutgoingBlockShapes(diagram), read, visited, blocks);
 }
 
 std::vector<std::pair<int, std::string>> WriteBlocksBack(const GenerationInput& diagram, const BlockList& blocks) {

@@ -1,5 +1,8 @@
 #include "ktco/config_file.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "ktco/exception_co.h"
 #include "ktco/text.h"
 #include "ktco/text_file.h"
@@ -133,6 +136,7 @@ void ConfigFile::ParseText(const std::string& text) {
 }
 
 ConfigView::ConfigView(std::string_view text) {
+    entries_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     ForEachConfigLine(text, [this](std::string_view line) {
         std::string_view key, value;
         bool comment = false;
@@ -141,16 +145,30 @@ ConfigView::ConfigView(std::string_view text) {
 }
 
 const std::string_view* ConfigView::Find(const std::string& key) const {
-    if (!indexed_ && entries_.size() >= kIndexFrom) {
-        for (std::size_t i = 0; i < entries_.size(); ++i) firstEntry_.emplace(entries_[i].first, i);
-        indexed_ = true;
+    if (entries_.size() < kIndexFrom) {
+        for (const auto& entry : entries_)
+            if (entry.first == key) return &entry.second;
+        return nullptr;
     }
-    if (indexed_) {
-        auto found = firstEntry_.find(key);
-        return found == firstEntry_.end() ? nullptr : &entries_[found->second].second;
+    const std::hash<std::string_view> hash;
+    if (slots_.empty()) {
+        std::size_t size = 1;
+        while (size < 2 * entries_.size()) size *= 2;
+        slots_.assign(size, 0);
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            for (std::size_t slot = hash(entries_[i].first) & (size - 1);; slot = (slot + 1) & (size - 1)) {
+                if (slots_[slot] == 0) {
+                    slots_[slot] = static_cast<std::uint32_t>(i + 1);
+                    break;
+                }
+                if (entries_[slots_[slot] - 1].first == entries_[i].first) break;  // the first one wins
+            }
+        }
     }
-    for (const auto& entry : entries_)
-        if (entry.first == key) return &entry.second;
+    const std::size_t mask = slots_.size() - 1;
+    const std::string_view wanted(key);
+    for (std::size_t slot = hash(wanted) & mask; slots_[slot] != 0; slot = (slot + 1) & mask)
+        if (entries_[slots_[slot] - 1].first == wanted) return &entries_[slots_[slot] - 1].second;
     return nullptr;
 }
 

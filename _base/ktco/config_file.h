@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -99,8 +100,9 @@ private:
     const std::string_view* Find(const std::string& key) const;
 
     std::vector<std::pair<std::string_view, std::string_view>> entries_;  // non-comment, in order
-    mutable std::unordered_map<std::string_view, std::size_t> firstEntry_;
-    mutable bool indexed_ = false;
+    // Open addressing over entries_ (entry index + 1, 0 = empty), built on first use when
+    // large: one allocation instead of a node per key, as every shape builds one.
+    mutable std::vector<std::uint32_t> slots_;
 };
 
 // A ConfigFile whose keys all carry a numbered suffix: after Next, "block.name" is

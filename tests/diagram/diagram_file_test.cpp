@@ -461,6 +461,21 @@ TEST(DiagramWriteTest, UnknownPropertiesAndClassesAreWrittenBackUnchanged) {
     EXPECT_NE(saved.find(unknownObject), std::string::npos) << saved;
 }
 
+TEST(DiagramWriteTest, TextsAroundChildElementsAreReadInDocumentOrder) {
+    const std::string file = Canvas(Block(1,
+                                          "<property name=\"my_mix\" type=\"mixed\">a<![CDATA[b]]>"
+                                          "<item>c<x/>d</item><item><![CDATA[e]]>f</item>g</property>"));
+    const Diagram diagram = LoadDiagramFromText(file);
+    const vexan::StoredProperty* mix = diagram.FindShape(1)->FindProperty("my_mix");
+    ASSERT_NE(mix, nullptr);
+    EXPECT_EQ(mix->text, "abg");
+    ASSERT_EQ(mix->children.size(), 2u);
+    EXPECT_EQ(mix->children[0].text, "cd");
+    ASSERT_EQ(mix->children[0].children.size(), 1u);
+    EXPECT_EQ(mix->children[0].children[0].name, "x");
+    EXPECT_EQ(mix->children[1].text, "ef");
+}
+
 TEST(DiagramWriteTest, PropertiesAtTheirDefaultAreLeftOutUnlessAReloadWouldChangeThem) {
     Diagram diagram;
     Shape start = Shape::NewBlock(ShapeKind::RLogic, "Start", "block.name=Start", {10, 20});
