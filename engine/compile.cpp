@@ -11,6 +11,7 @@
 #include "ktco/exception_co.h"
 #include "ktco/text.h"
 #include "ktco/text_file.h"
+#include "ktco/unicode.h"
 #include "settings/generator_mode.h"
 
 #ifndef _WIN32
@@ -34,49 +35,7 @@ const char* const kWriteFailed =
     "create file there.";
 const char* const kWriteEnabled = "Make sure directory is write enabled.";
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 constexpr char32_t kReplacement = 0xFFFD;
-
-std::string Utf16LeToUtf8(const std::string& bytes, std::size_t start) {
-    std::string out;
-    out.reserve(bytes.size() / 2);
-    auto unit = [&bytes](std::size_t i) {
-        return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) |
-                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    };
-    std::size_t i = start;
-    for (; i + 1 < bytes.size(); i += 2) {
-        const char32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-            const char32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacement : u);
-    }
-    if (i < bytes.size()) AppendUtf8(out, kReplacement);  // odd trailing byte
-    return out;
-}
 
 // Copies valid UTF-8 and replaces each maximal invalid part by U+FFFD.
 std::string CleanUtf8(const std::string& bytes, std::size_t start) {
@@ -114,7 +73,7 @@ std::string CleanUtf8(const std::string& bytes, std::size_t start) {
             out.append(bytes, i, length);
             i += length;
         } else {
-            AppendUtf8(out, kReplacement);
+            ktco::AppendUtf8(out, kReplacement);
             i += valid ? valid : 1;
         }
     }
@@ -219,9 +178,9 @@ const char* CompileStateText(State state) {
 std::string DecodeCompilerText(const std::string& bytes) {
     std::string text;
     if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE')
-        text = Utf16LeToUtf8(bytes, 2);
+        text = ktco::Utf16ToUtf8(bytes, 2, false);
     else if (bytes.find('\0') != std::string::npos)  // UTF-8 text never holds NUL
-        text = Utf16LeToUtf8(bytes, 0);
+        text = ktco::Utf16ToUtf8(bytes, 0, false);
     else if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text = CleanUtf8(bytes, 3);
     else

@@ -2,11 +2,7 @@
 
 namespace ktco {
 
-namespace {
-
-const char* const kReplacement = "\xEF\xBF\xBD";
-
-void AppendUtf8(std::string& out, unsigned long code) {
+void AppendUtf8(std::string& out, char32_t code) {
     if (code < 0x80) {
         out += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -24,40 +20,36 @@ void AppendUtf8(std::string& out, unsigned long code) {
     }
 }
 
-std::string Utf16ToUtf8(const std::string& bytes, bool bigEndian) {
+std::string Utf16ToUtf8(const std::string& bytes, std::size_t start, bool bigEndian) {
+    constexpr char32_t kReplacement = 0xFFFD;
     std::string out;
     out.reserve(bytes.size() / 2);
-    const std::size_t units = (bytes.size() - 2) / 2;
     auto unit = [&](std::size_t i) {
-        const auto first = static_cast<unsigned char>(bytes[2 + 2 * i]);
-        const auto second = static_cast<unsigned char>(bytes[2 + 2 * i + 1]);
-        return bigEndian ? (first << 8 | second) : (second << 8 | first);
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char32_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
     };
-    for (std::size_t i = 0; i < units; ++i) {
-        const unsigned long code = static_cast<unsigned long>(unit(i));
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < units) {
-            const unsigned long low = static_cast<unsigned long>(unit(i + 1));
+    std::size_t i = start;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char32_t code = unit(i);
+        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
             if (low >= 0xDC00 && low <= 0xDFFF) {
                 AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
-                ++i;
+                i += 2;
                 continue;
             }
         }
-        if (code >= 0xD800 && code <= 0xDFFF)
-            out += kReplacement;
-        else
-            AppendUtf8(out, code);
+        AppendUtf8(out, (code >= 0xD800 && code <= 0xDFFF) ? kReplacement : code);
     }
-    if ((bytes.size() - 2) % 2 != 0) out += kReplacement;
+    if (i < bytes.size()) AppendUtf8(out, kReplacement);  // odd trailing byte
     return out;
 }
 
-}  // namespace
-
 std::string DecodeByteOrderMark(const std::string& bytes) {
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
-    if (bytes.compare(0, 2, "\xFF\xFE") == 0) return Utf16ToUtf8(bytes, false);
-    if (bytes.compare(0, 2, "\xFE\xFF") == 0) return Utf16ToUtf8(bytes, true);
+    if (bytes.compare(0, 2, "\xFF\xFE") == 0) return Utf16ToUtf8(bytes, 2, false);
+    if (bytes.compare(0, 2, "\xFE\xFF") == 0) return Utf16ToUtf8(bytes, 2, true);
     return bytes;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace ktco {
@@ -8,5 +9,12 @@ namespace ktco {
 // UTF-16BE (FE FF) are converted, a UTF-8 mark (EF BB BF) is dropped. Anything else is
 // returned unchanged. Unpaired surrogates and a dangling odd byte become U+FFFD.
 std::string DecodeByteOrderMark(const std::string& bytes);
+
+// UTF-16 code units from byte start on, as UTF-8; surrogate pairs joined, unpaired
+// surrogates and a dangling odd byte become U+FFFD.
+std::string Utf16ToUtf8(const std::string& bytes, std::size_t start, bool bigEndian);
+
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t code);
 
 }  // namespace ktco
