@@ -8,10 +8,12 @@ namespace ktsl {
 
 namespace {
 
-char* Format(const char* format, va_list arguments) {
-    char* sql = sqlite3_vmprintf(format ? format : "", arguments);
+// SQLite's printf; null when out of memory. It never throws, so callers end their
+// argument list before checking.
+char* Format(const char* format, va_list arguments) { return sqlite3_vmprintf(format ? format : "", arguments); }
+
+void CheckFormatted(const char* sql, const char* format) {
     if (!sql) throw ExceptionSl(SQLITE_NOMEM, "Out of memory.", format ? format : "");
-    return sql;
 }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -38,14 +40,9 @@ void Database::Close() {
 int Database::Execute(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    char* sql = nullptr;
-    try {
-        sql = Format(format, arguments);
-    } catch (...) {
-        va_end(arguments);
-        throw;
-    }
+    char* sql = Format(format, arguments);
     va_end(arguments);
+    CheckFormatted(sql, format);
 
     if (!handle_) {
         ExceptionSl exception(SQLITE_MISUSE, "Database is not open.", sql);
@@ -65,9 +62,10 @@ int Database::Execute(const char* format, ...) {
     return result;
 }
 
-void Query::PrepareV(const char* format, va_list arguments) {
+void Query::PrepareFormatted(char* sql, const char* format) {
     Reset();
-    sql_ = Format(format, arguments);
+    CheckFormatted(sql, format);
+    sql_ = sql;
     namesRecorded_ = false;
     names_.clear();
     if (!database_.Handle()) throw ExceptionSl(SQLITE_MISUSE, "Database is not open.", sql_);
@@ -83,13 +81,9 @@ void Query::PrepareV(const char* format, va_list arguments) {
 void Query::Prepare(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    try {
-        PrepareV(format, arguments);
-    } catch (...) {
-        va_end(arguments);
-        throw;
-    }
+    char* sql = Format(format, arguments);
     va_end(arguments);
+    PrepareFormatted(sql, format);
 }
 
 bool Query::Step() {
@@ -129,13 +123,9 @@ int Query::GetInt(int index) const { return sqlite3_column_int(statement_, index
 bool Query::Exists(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    try {
-        PrepareV(format, arguments);
-    } catch (...) {
-        va_end(arguments);
-        throw;
-    }
+    char* sql = Format(format, arguments);
     va_end(arguments);
+    PrepareFormatted(sql, format);
     const bool row = Step();
     Reset();
     return row;

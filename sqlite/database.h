@@ -59,7 +59,8 @@ public:
     void Reset();
 
 private:
-    void PrepareV(const char* format, va_list arguments);
+    // Takes the text made by SQLite's printf (null: out of memory) and prepares it.
+    void PrepareFormatted(char* sql, const char* format);
     std::string SqlText() const { return sql_ ? sql_ : ""; }
 
     Database& database_;
