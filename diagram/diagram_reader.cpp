@@ -225,6 +225,16 @@ void DiagramReader::ResolveLines() {
         }
     }
     if (!dropped.empty()) {
+        // Whatever a dropped arrow holds goes with it, nested arrows included, so none of
+        // them may be touched below.
+        std::function<void(const Shape&)> dropChildren = [&](const Shape& shape) {
+            for (const auto& child : shape.children_) {
+                dropped.insert(child.get());
+                dropChildren(*child);
+            }
+        };
+        for (const PendingLine& line : lines_)
+            if (dropped.count(line.line)) dropChildren(*line.line);
         std::function<void(std::vector<std::unique_ptr<Shape>>&)> prune =
             [&](std::vector<std::unique_ptr<Shape>>& list) {
                 list.erase(

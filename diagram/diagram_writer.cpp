@@ -44,6 +44,11 @@ private:
 void DiagramWriter::Escaped(const std::string& text, bool attribute) {
     const char* p = text.data();
     const char* end = p + text.size();
+    if (!attribute && !text.empty() && text.find_first_not_of(" \t\n") == std::string::npos) {
+        // A parser drops a text of blanks alone; one reference keeps it.
+        out_ += *p == ' ' ? "&#x20;" : *p == '\t' ? "&#x9;" : "&#xA;";
+        ++p;
+    }
     while (p < end) {
         const char* run = p;
         while (p < end) {

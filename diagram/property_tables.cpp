@@ -383,9 +383,11 @@ void ApplySettingsProperty(CanvasSettings& s, const PropertyDef& def, const Stor
     else if (name == "print_mode")
         s.printMode = LowWord(ParseLong(text));
     else if (name == "accepted_shapes") {
-        s.acceptedShapes.clear();
+        // An empty list is never written, so it reads as a missing one: the list stays.
+        std::vector<std::string> accepted;
         for (const XmlElement& item : property.children)
-            if (item.name == "item") s.acceptedShapes.push_back(item.text);
+            if (item.name == "item") accepted.push_back(item.text);
+        if (!accepted.empty()) s.acceptedShapes = std::move(accepted);
     }
 }
 

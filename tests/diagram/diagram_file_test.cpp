@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -304,6 +305,23 @@ std::vector<BrokenCase> BrokenCases() {
          3,
          {{1, 2}},
          1},
+        {"arrow nested in an arrow that is dropped",
+         Canvas(Block(1) +
+                "<object type=\"wxSFLineShape\"><property name=\"source\" type=\"long\">1</property>"
+                "<property name=\"target\" type=\"long\">7</property>" +
+                Arrow("-1", "-1", 97) + "</object>\n"),
+         "",
+         1,
+         {},
+         1},
+        {"empty accepted list reads as a missing one",
+         "<canvas><settings><object type=\"wxSFCanvasSettings\">"
+         "<property name=\"accepted_shapes\" type=\"arraystring\">\n</property></object></settings><chart>" +
+             Block(1) + "</chart></canvas>",
+         "",
+         1},
+        {"text cut at a NUL reference before a child",
+         Canvas(Block(1, "<property name=\"mine\" type=\"x\">\n&#x0;<item>a</item></property>")), "", 1},
         {"arrow to an arrow", Canvas(Block(1) + Arrow("1", "1") + Arrow("1", "99", 98)), "", 2, {{1, 1}}, 1},
         {"duplicate ids: the last shape wins", Canvas(Block(5) + Block(5) + Arrow("5", "5")), "", 3, {{2, 2}}, 1},
         {"stored ids renumbered in document order", Canvas(Block(40) + Block(-3) + Arrow("-3", "40")), "", 3, {{2, 1}}},
@@ -362,7 +380,11 @@ TEST(DiagramBrokenFileTest, OutOfRangeValuesAreLimitedAndReported) {
     std::vector<std::string> warnings;
     LoadOptions options;
     options.warnings = &warnings;
-    const Diagram diagram = LoadDiagramFromText(BrokenCases()[16].xml, options);
+    const std::vector<BrokenCase> cases = BrokenCases();
+    const auto huge = std::find_if(cases.begin(), cases.end(),
+                                   [](const BrokenCase& c) { return c.name == "negative and huge numbers"; });
+    ASSERT_NE(huge, cases.end());
+    const Diagram diagram = LoadDiagramFromText(huge->xml, options);
     const Shape& shape = *diagram.FindShape(1);
     EXPECT_EQ(shape.Position(), (vexan::RealPoint{1e9, 0}));
     EXPECT_EQ(shape.Size(), (vexan::RealPoint{16, 16}));  // a negative box becomes the smallest box
@@ -544,6 +566,8 @@ TEST(DiagramWriteTest, AwkwardTextsSurviveARoundTrip) {
         "invalid UTF-8 \xff\xfe and valid \xc3\xa9",
         "]]> <![CDATA[ not a section",
         "&#xD; &amp; literally",
+        " ",
+        "\n\t ",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(Show(text));
