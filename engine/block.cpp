@@ -1,5 +1,9 @@
 #include "engine/block.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "ktco/config_file.h"
@@ -196,9 +200,137 @@ void Block::Save(ktco::SerialConfigFile& store) const {
     }
 }
 
+namespace {
+
+// The shape form read in one pass over its lines: each key is taken apart once and its value
+// put in its slot (the first of equal keys wins, as in a lookup), instead of a lookup per
+// possible key. Generation reads every block of a diagram this way.
+class BlockTextReader {
+public:
+    // A run of numbered keys from 1 to n takes at least 8 bytes a key, which bounds n.
+    explicit BlockTextReader(std::string_view text) : limit_(text.size() / 8) {
+        ktco::ForEachConfigLine(text, [this](std::string_view line) {
+            std::string_view key, value;
+            bool comment = false;
+            if (ktco::ParseConfigLine(line, key, value, comment) && !comment) Take(key, value);
+        });
+    }
+
+    void Fill(Block& block) const {
+        block.name = Text(fields_[kName]);
+        block.id = Text(fields_[kId]);
+        block.desc = Text(fields_[kDesc]);
+        block.developer = fields_[kDeveloper] ? std::string(*fields_[kDeveloper]) : "not set";
+        block.version = fields_[kVersion] ? std::string(*fields_[kVersion]) : "1.0";
+        block.genmode = Int(fields_[kGenmode], 0);
+        block.builtin = Int(fields_[kBuiltin], 0);
+        block.type = BlockType::OnEvent;
+        BlockTypeFromText(Text(fields_[kType]), block.type);
+        Lines(fragments_[0], block.properties);
+        Lines(fragments_[1], block.prebody);
+        Lines(fragments_[2], block.body);
+        Lines(fragments_[3], block.postbody);
+        block.params.clear();
+        for (std::size_t n = 1; n < params_.size() && params_[n][kParamName]; ++n) {
+            const auto& fields = params_[n];
+            Param param;
+            param.name = Text(fields[kParamName]);
+            param.id = Text(fields[kParamId]);
+            ParamTypeFromText(Text(fields[kParamType]), param.type);
+            ParamScopeFromText(Text(fields[kParamScope]), param.scope);
+            param.value = Text(fields[kParamValue]);
+            param.hidden = Int(fields[kParamHidden], 0) == 1;
+            param.category = Text(fields[kParamCategory]);
+            std::vector<std::string> pieces;
+            ktco::Split(Text(fields[kParamAccepted]), ",", pieces);
+            if (pieces.size() >= 2) param.acceptedValues = std::move(pieces);
+            block.params.push_back(std::move(param));
+        }
+    }
+
+private:
+    using Slot = std::optional<std::string_view>;
+    enum { kName, kId, kDesc, kDeveloper, kVersion, kGenmode, kBuiltin, kType, kFieldCount };
+    enum {
+        kParamName,
+        kParamId,
+        kParamType,
+        kParamScope,
+        kParamValue,
+        kParamHidden,
+        kParamCategory,
+        kParamAccepted,
+        kParamFieldCount
+    };
+
+    static std::string Text(const Slot& slot) { return slot ? std::string(*slot) : std::string(); }
+    static int Int(const Slot& slot, int defaultValue) {
+        return slot && !slot->empty() ? ktco::ToInt(std::string(*slot)) : defaultValue;
+    }
+    static void Put(Slot& slot, std::string_view value) {
+        if (!slot) slot = value;
+    }
+    static void Lines(const std::vector<Slot>& slots, std::vector<std::string>& lines) {
+        lines.clear();
+        for (std::size_t n = 1; n < slots.size() && slots[n]; ++n) lines.emplace_back(*slots[n]);
+    }
+
+    // "N." with N written as IntToText writes it; numbers beyond the limit can never be
+    // reached counting up from 1, so they are ignored.
+    bool Number(std::string_view& rest, std::size_t& n) const {
+        std::size_t digits = 0;
+        n = 0;
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') {
+            if (digits == 9) return false;
+            n = n * 10 + std::size_t(rest[digits] - '0');
+            ++digits;
+        }
+        if (digits == 0 || rest[0] == '0' || digits == rest.size() || rest[digits] != '.' || n > limit_) return false;
+        rest.remove_prefix(digits + 1);
+        return true;
+    }
+
+    void Take(std::string_view key, std::string_view value) {
+        static constexpr std::string_view kFields[kFieldCount] = {"name",    "id",      "desc",    "developer",
+                                                                  "version", "genmode", "builtin", "type"};
+        static constexpr std::string_view kFragments[4] = {"properties", "prebody", "body", "postbody"};
+        static constexpr std::string_view kParamFields[kParamFieldCount] = {
+            "name", "id", "type", "scope", "value", "hidden", "category", "accvalue.list"};
+        std::size_t n = 0;
+        if (key.substr(0, 6) == "block.") {
+            key.remove_prefix(6);
+            for (int i = 0; i < kFieldCount; ++i)
+                if (key == kFields[i]) return Put(fields_[i], value);
+            if (!Number(key, n)) return;
+            for (int i = 0; i < 4; ++i) {
+                if (key == kFragments[i]) {
+                    if (fragments_[i].size() <= n) fragments_[i].resize(n + 1);
+                    return Put(fragments_[i][n], value);
+                }
+            }
+        } else if (key.substr(0, 6) == "param.") {
+            key.remove_prefix(6);
+            if (!Number(key, n)) return;
+            for (int i = 0; i < kParamFieldCount; ++i) {
+                if (key == kParamFields[i]) {
+                    if (params_.size() <= n) params_.resize(n + 1);
+                    return Put(params_[n][i], value);
+                }
+            }
+        }
+    }
+
+    std::size_t limit_;
+    Slot fields_[kFieldCount];
+    std::vector<Slot> fragments_[4];
+    std::vector<std::array<Slot, kParamFieldCount>> params_;
+};
+
+}  // namespace
+
 Block Block::FromText(const std::string& text) {
     Block block;
-    LoadBlock(block, ktco::ConfigView(text));
+    BlockTextReader(text).Fill(block);
     return block;
 }
 

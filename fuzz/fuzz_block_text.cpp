@@ -1,5 +1,6 @@
 // Key=value parsing and block loading on arbitrary bytes: no crash, and what a block
-// writes reads back to the same text.
+// writes reads back to the same text; the shape form's one-pass reader agrees with the
+// key-by-key reader of the store.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         block.Load(blockStore);
         const std::string blockText = block.ToText();
         if (ktfx::Block::FromText(blockText).ToText() != blockText) std::abort();
+        // The one-pass reader of the shape form reads what the key lookups read.
+        if (!serial && ktfx::Block::FromText(text).ToText() != blockText) std::abort();
     }
     return 0;
 }
