@@ -1,0 +1,159 @@
+// The shipped indicator databases, as the expression dialog and the generator use them.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/call_arguments.h"
+#include "engine/code_emission.h"
+#include "engine/output_source.h"
+#include "indicators/expression_dialog.h"
+#include "indicators/indicator_database.h"
+#include "ktco/text.h"
+
+namespace vexan {
+namespace {
+
+struct Terminal {
+    const char* folder;
+    bool mt5;
+    // Built-in functions and the number of arguments the terminal's function takes:
+    // MetaTrader 4 the whole call (symbol, timeframe, ..., shift), MetaTrader 5 the handle
+    // call (symbol, timeframe, ...), which the composed call extends by buffer and shift.
+    std::map<std::string, int> arguments;
+};
+
+const Terminal kTerminals[] = {
+    {"ea4",
+     false,
+     {{"iAC", 3},        {"iAD", 3},         {"iADX", 6},      {"iAlligator", 12}, {"iAO", 3},       {"iATR", 4},
+      {"iBearsPower", 5}, {"iBands", 8},      {"iBullsPower", 5}, {"iCCI", 5},       {"iDeMarker", 4}, {"iEnvelopes", 9},
+      {"iForce", 6},     {"iFractals", 4},   {"iGator", 12},   {"iIchimoku", 7},   {"iBWMFI", 3},    {"iMomentum", 5},
+      {"iMFI", 4},       {"iMA", 7},         {"iOsMA", 7},     {"iMACD", 8},       {"iOBV", 4},      {"iSAR", 5},
+      {"iRSI", 5},       {"iRVI", 5},        {"iStdDev", 7},   {"iStochastic", 9}, {"iWPR", 4}}},
+    {"ea5",
+     true,
+     {{"iAC", 2},        {"iAD", 3},        {"iADX", 3},       {"iADXWilder", 3},  {"iAlligator", 10}, {"iAMA", 7},
+      {"iAO", 2},        {"iATR", 3},       {"iBearsPower", 3}, {"iBands", 6},     {"iBullsPower", 3}, {"iCCI", 4},
+      {"iChaikin", 6},   {"iDEMA", 5},      {"iDeMarker", 3},  {"iEnvelopes", 7},  {"iForce", 5},      {"iFractals", 2},
+      {"iFrAMA", 5},     {"iGator", 10},    {"iIchimoku", 5},  {"iBWMFI", 3},      {"iMomentum", 4},   {"iMFI", 4},
+      {"iMA", 6},        {"iOsMA", 6},      {"iMACD", 6},      {"iOBV", 3},        {"iSAR", 4},        {"iRSI", 4},
+      {"iRVI", 3},       {"iStdDev", 6},    {"iStochastic", 7}, {"iTEMA", 5},      {"iTriX", 4},       {"iWPR", 3},
+      {"iVIDyA", 6},     {"iVolumes", 3}}},
+};
+
+std::string DatabasePath(const Terminal& terminal) {
+    return std::string(VEXAN_BUILD_DIR) + "/current_v7/" + terminal.folder + "/vexan.db";
+}
+
+int Index(const std::vector<std::string>& list, const std::string& text) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == text) return static_cast<int>(i);
+    return -1;
+}
+
+std::string Trimmed(std::string text) {
+    ktco::Trim(text, ' ');
+    return text;
+}
+
+// Every entry of the list composed through the dialog with distinct argument values, read
+// back, and (MetaTrader 5) put through the generator's handle rule.
+TEST(ShippedIndicatorDatabases, EveryEntryComposesTheTerminalsCallAndReadsBack) {
+    for (const Terminal& terminal : kTerminals) {
+        SCOPED_TRACE(terminal.folder);
+        const std::string path = DatabasePath(terminal);
+        ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: build the target vexan_databases";
+
+        ExpressionDialog dialog = NewExpressionDialog(terminal.mt5);
+        ASSERT_EQ("", FillExpressionDialog(dialog, path, ""));
+        ASSERT_GT(dialog.expressions.size(), 1u) << "the expression list holds only the fixed value";
+        const int h1 = Index(dialog.timeframes, "PERIOD_H1");
+        ASSERT_GE(h1, 0);
+
+        ktsl::Database database;
+        database.Open(path);
+        std::set<std::string> builtIns;
+        std::set<std::string> names;
+        for (int entry = 1; entry < static_cast<int>(dialog.expressions.size()); ++entry) {
+            const std::string& name = dialog.expressions[static_cast<std::size_t>(entry)];
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(names.insert(name).second) << "two rows share the display name, the dialog finds only the first";
+            const auto row = FindIndicatorByDescription(database, name);
+            ASSERT_TRUE(row);
+
+            std::size_t described = 0;
+            while (described < row->arguments.size() && !row->arguments[described].empty()) ++described;
+            for (std::size_t k = described; k < row->arguments.size(); ++k)
+                EXPECT_EQ("", row->arguments[k]) << "param" << k + 3 << " follows an empty description";
+
+            ASSERT_EQ("", ChooseExpression(dialog, entry));
+            dialog.timeframe = h1;
+            for (std::size_t k = 0; k < described; ++k) dialog.rows[k].value = "a" + std::to_string(k + 1);
+            const ComposedExpression composed = ComposeExpression(dialog);
+            ASSERT_EQ("", composed.error);
+
+            if (row->kind == kIndicatorExpression) {
+                EXPECT_EQ(0u, described) << "a plain expression takes no arguments";
+                EXPECT_EQ(row->callSyntax, composed.expression);
+                if (terminal.mt5) {
+                    std::string value = composed.expression;
+                    ktfx::OutputSource output;
+                    if (ktfx::IsIndicatorCall(value)) ktfx::MakeIndicatorHandle(value, output);
+                    EXPECT_EQ(row->callSyntax, value) << "the generator would turn the expression into a handle";
+                    EXPECT_EQ("", output.Prebody());
+                }
+            } else {
+                ASSERT_EQ(kIndicatorBuiltIn, row->kind) << "only built-ins and plain expressions ship";
+                builtIns.insert(row->callSyntax);
+                const auto expected = terminal.arguments.find(row->callSyntax);
+                ASSERT_NE(terminal.arguments.end(), expected) << row->callSyntax << " is not a built-in of this terminal";
+                const int total = expected->second + (terminal.mt5 ? 2 : 0);
+
+                ktfx::CallArguments call;
+                ASSERT_TRUE(ktfx::SplitCallArguments(composed.expression, call)) << composed.expression;
+                EXPECT_TRUE(call.closed) << composed.expression;
+                EXPECT_EQ(row->callSyntax + "(", call.head);
+                ASSERT_EQ(static_cast<std::size_t>(total), call.arguments.size()) << composed.expression;
+                EXPECT_EQ("NULL", call.arguments[0]);
+                EXPECT_EQ("PERIOD_H1", Trimmed(call.arguments[1]));
+                EXPECT_EQ("current", call.arguments.back());
+
+                if (terminal.mt5) {
+                    ASSERT_GE(described, 1u);
+                    EXPECT_EQ(0u, row->arguments[described - 1].rfind("Buffer (", 0))
+                        << "the last argument must be the buffer: " << row->arguments[described - 1];
+                    std::string value = composed.expression;
+                    ktfx::OutputSource output;
+                    ASSERT_TRUE(ktfx::IsIndicatorCall(value));
+                    ASSERT_TRUE(ktfx::MakeIndicatorHandle(value, output));
+                    EXPECT_EQ("GetIndicator(handle1,a" + std::to_string(described) + ",current)", value);
+                    ktfx::CallArguments handle;
+                    ASSERT_TRUE(ktfx::SplitCallArguments(output.Prebody(), handle));
+                    EXPECT_EQ("handle1 = " + row->callSyntax + "(", handle.head);
+                    EXPECT_EQ(static_cast<std::size_t>(expected->second), handle.arguments.size()) << output.Prebody();
+                }
+            }
+
+            // Reading the expression back selects the same entry with the same values.
+            ExpressionDialog reread = NewExpressionDialog(terminal.mt5);
+            ASSERT_EQ("", FillExpressionDialog(reread, path, composed.expression));
+            EXPECT_EQ(entry, reread.expression) << composed.expression;
+            if (row->kind == kIndicatorBuiltIn) {
+                EXPECT_EQ(h1, reread.timeframe);
+                for (std::size_t k = 0; k < described; ++k) EXPECT_EQ("a" + std::to_string(k + 1), reread.rows[k].value);
+                EXPECT_EQ("current", reread.rows[kShiftRow].value);
+            }
+        }
+
+        std::set<std::string> expected;
+        for (const auto& [function, count] : terminal.arguments) expected.insert(function);
+        EXPECT_EQ(expected, builtIns) << "every built-in indicator function of the terminal, and no other";
+    }
+}
+
+}  // namespace
+}  // namespace vexan
