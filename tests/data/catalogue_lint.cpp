@@ -7,6 +7,8 @@
 #include <map>
 
 #include "diagram/diagram_file.h"
+#include "engine/call_arguments.h"
+#include "indicator_signatures.h"
 #include "ktco/config_file.h"
 #include "ktco/exception_co.h"
 #include "ktco/list_files.h"
@@ -127,6 +129,28 @@ std::vector<std::string> LintBlock(const ktfx::Block& block, int mode) {
                 param.acceptedValues.end())
             problem(which + ": the default '" + param.value + "' is not among the accepted values " +
                     param.AcceptedValuesText());
+        if (param.type == ktfx::ParamType::Function) {
+            const bool mt5 = vexan::IsMql5(mode);
+            // Only a verbatim value has its indicator calls turned into handles.
+            if (mt5 && param.scope != ktfx::ParamScope::Verbatim)
+                problem(which + ": a function parameter of MetaTrader 5 must have scope verbatim, not " +
+                        ktfx::ParamScopeText(param.scope));
+            ktfx::CallArguments call;
+            std::string function;
+            if (ktfx::SplitCallArguments(param.value, call)) {
+                function = call.head.substr(0, call.head.size() - 1);
+                ktco::Trim(function, ' ');
+            }
+            const auto& signatures = IndicatorArguments(mt5);
+            const auto signature = signatures.find(function);
+            if (signature != signatures.end()) {
+                const std::size_t expected = static_cast<std::size_t>(signature->second + (mt5 ? 2 : 0));
+                if (call.arguments.size() != expected)
+                    problem(which + ": the default " + param.value + " has " + std::to_string(call.arguments.size()) +
+                            " arguments, " + function + " needs " + std::to_string(expected) +
+                            (mt5 ? " (symbol, timeframe, inputs, buffer, shift)" : " (symbol, timeframe, inputs, shift)"));
+            }
+        }
         // A global_custom value goes into the program as it is; nothing refers to it.
         if (param.scope != ktfx::ParamScope::GlobalCustom && !uses.count(param.id))
             problem(which + ": ~" + param.id + "~ is used in no fragment");

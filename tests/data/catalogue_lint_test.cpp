@@ -31,7 +31,7 @@ std::string GoodDefinition() {
         "block.builtin.1=1",
         "block.type.1=filter",
         "block.1.prebody.1=int checks~index1~ = ~Mode~;",
-        "block.1.body.1=if(MarketInfo(Symbol(), MODE_SPREAD) < ~Limit~)",
+        "block.1.body.1=if(MarketInfo(Symbol(), MODE_SPREAD) < ~Limit~ && ~Value~ > 50)",
         "block.2.body.1={",
         "block.3.body.1=~next~",
         "block.4.body.1=}",
@@ -59,6 +59,14 @@ std::string GoodDefinition() {
         "param.3.hidden.1=0",
         "param.3.category.1=Code",
         "param.3.accvalue.list.1=",
+        "param.4.name.1=Value",
+        "param.4.id.1=Value",
+        "param.4.type.1=function",
+        "param.4.scope.1=verbatim",
+        "param.4.value.1=iRSI(NULL, 0, 14, PRICE_CLOSE, current)",
+        "param.4.hidden.1=0",
+        "param.4.category.1=Signal",
+        "param.4.accvalue.list.1=",
     };
     std::string text;
     for (const char* line : lines) text += std::string(line) + "\r\n";
@@ -73,9 +81,9 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 // Every check that a single definition can fail, through the text and the block lints.
-std::vector<std::string> LintText(const std::string& text, const std::string& fileName = "Spread Filter.def") {
-    std::vector<std::string> problems = LintDefinitionText(fileName, text, 0);
-    for (const std::string& problem : LintBlock(BlockFromDefinition(text), 0)) problems.push_back(problem);
+std::vector<std::string> LintText(const std::string& text, int mode = 0) {
+    std::vector<std::string> problems = LintDefinitionText("Spread Filter.def", text, mode);
+    for (const std::string& problem : LintBlock(BlockFromDefinition(text), mode)) problems.push_back(problem);
     return problems;
 }
 
@@ -85,18 +93,27 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-TEST(CatalogueLint, GoodDefinitionPasses) {
+// The same block for MetaTrader 5: genmode 2 and the buffer before the shift.
+std::string GoodMt5Definition() {
+    return Replaced(Replaced(GoodDefinition(), "block.genmode.1=0", "block.genmode.1=2"),
+                    "PRICE_CLOSE, current)", "PRICE_CLOSE, 0, current)");
+}
+
+TEST(CatalogueLint, GoodDefinitionsPass) {
     EXPECT_EQ("", Joined(LintText(GoodDefinition())));
+    EXPECT_EQ("", Joined(LintText(GoodMt5Definition(), 2)));
 }
 
 TEST(CatalogueLint, EachBrokenDefinitionIsNamedWithItsProblem) {
     const std::string good = GoodDefinition();
     auto edit = [&](const std::string& from, const std::string& to) { return Replaced(good, from, to); };
+    const std::string mt5 = GoodMt5Definition();
     auto name = [&](const std::string& newName) { return edit("block.name.1=Spread Filter", "block.name.1=" + newName); };
     const struct {
         const char* what;
         std::string text;
         const char* expected;
+        int mode = 0;
     } cases[] = {
         {"unknown placeholder", edit("< ~Limit~", "< ~Limit~ + ~Margin~"), "~Margin~ is used but no parameter"},
         {"misspelt placeholder", edit("~Mode~;", "~mode~;"), "~Mode~ is used in no fragment"},
@@ -127,14 +144,21 @@ TEST(CatalogueLint, EachBrokenDefinitionIsNamedWithItsProblem) {
         {"unknown block type", edit("block.type.1=filter", "block.type.1=filters"), "unknown block type 'filters'"},
         {"unknown parameter type", edit("param.1.type.1=int", "param.1.type.1=integer"), "unknown type 'integer'"},
         {"unknown scope", edit("param.1.scope.1=external", "param.1.scope.1=extern"), "unknown scope 'extern'"},
+        {"MetaTrader 4 call with a buffer", edit("PRICE_CLOSE, current)", "PRICE_CLOSE, 0, current)"),
+         "has 6 arguments, iRSI needs 5"},
+        {"MetaTrader 5 call without a buffer", Replaced(mt5, ", 0, current)", ", current)"),
+         "has 5 arguments, iRSI needs 6", 2},
+        {"MetaTrader 5 function not verbatim", Replaced(mt5, "param.4.scope.1=verbatim", "param.4.scope.1=fixed"),
+         "must have scope verbatim, not fixed", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto problems = LintText(c.text);
+        const auto problems = LintText(c.text, c.mode);
         bool found = false;
         for (const auto& problem : problems) found = found || problem.find(c.expected) != std::string::npos;
         EXPECT_TRUE(found) << "expected a problem with \"" << c.expected << "\", got:" << Joined(problems);
-        for (const auto& problem : problems) EXPECT_EQ(0u, problem.rfind("ea4: block '", 0)) << problem;
+        const std::string prefix = c.mode == 2 ? "ea5: block '" : "ea4: block '";
+        for (const auto& problem : problems) EXPECT_EQ(0u, problem.rfind(prefix, 0)) << problem;
     }
 }
 

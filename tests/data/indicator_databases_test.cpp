@@ -12,6 +12,7 @@
 #include "engine/output_source.h"
 #include "indicators/expression_dialog.h"
 #include "indicators/indicator_database.h"
+#include "indicator_signatures.h"
 #include "ktco/text.h"
 
 namespace vexan {
@@ -20,30 +21,9 @@ namespace {
 struct Terminal {
     const char* folder;
     bool mt5;
-    // Built-in functions and the number of arguments the terminal's function takes:
-    // MetaTrader 4 the whole call (symbol, timeframe, ..., shift), MetaTrader 5 the handle
-    // call (symbol, timeframe, ...), which the composed call extends by buffer and shift.
-    std::map<std::string, int> arguments;
 };
 
-const Terminal kTerminals[] = {
-    {"ea4",
-     false,
-     {{"iAC", 3},        {"iAD", 3},         {"iADX", 6},      {"iAlligator", 12}, {"iAO", 3},       {"iATR", 4},
-      {"iBearsPower", 5}, {"iBands", 8},      {"iBullsPower", 5}, {"iCCI", 5},       {"iDeMarker", 4}, {"iEnvelopes", 9},
-      {"iForce", 6},     {"iFractals", 4},   {"iGator", 12},   {"iIchimoku", 7},   {"iBWMFI", 3},    {"iMomentum", 5},
-      {"iMFI", 4},       {"iMA", 7},         {"iOsMA", 7},     {"iMACD", 8},       {"iOBV", 4},      {"iSAR", 5},
-      {"iRSI", 5},       {"iRVI", 5},        {"iStdDev", 7},   {"iStochastic", 9}, {"iWPR", 4}}},
-    {"ea5",
-     true,
-     {{"iAC", 2},        {"iAD", 3},        {"iADX", 3},       {"iADXWilder", 3},  {"iAlligator", 10}, {"iAMA", 7},
-      {"iAO", 2},        {"iATR", 3},       {"iBearsPower", 3}, {"iBands", 6},     {"iBullsPower", 3}, {"iCCI", 4},
-      {"iChaikin", 6},   {"iDEMA", 5},      {"iDeMarker", 3},  {"iEnvelopes", 7},  {"iForce", 5},      {"iFractals", 2},
-      {"iFrAMA", 5},     {"iGator", 10},    {"iIchimoku", 5},  {"iBWMFI", 3},      {"iMomentum", 4},   {"iMFI", 4},
-      {"iMA", 6},        {"iOsMA", 6},      {"iMACD", 6},      {"iOBV", 3},        {"iSAR", 4},        {"iRSI", 4},
-      {"iRVI", 3},       {"iStdDev", 6},    {"iStochastic", 7}, {"iTEMA", 5},      {"iTriX", 4},       {"iWPR", 3},
-      {"iVIDyA", 6},     {"iVolumes", 3}}},
-};
+const Terminal kTerminals[] = {{"ea4", false}, {"ea5", true}};
 
 std::string DatabasePath(const Terminal& terminal) {
     return std::string(VEXAN_BUILD_DIR) + "/current_v7/" + terminal.folder + "/vexan.db";
@@ -65,6 +45,7 @@ std::string Trimmed(std::string text) {
 TEST(ShippedIndicatorDatabases, EveryEntryComposesTheTerminalsCallAndReadsBack) {
     for (const Terminal& terminal : kTerminals) {
         SCOPED_TRACE(terminal.folder);
+        const auto& signatures = vexan_test::IndicatorArguments(terminal.mt5);
         const std::string path = DatabasePath(terminal);
         ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: build the target vexan_databases";
 
@@ -109,8 +90,8 @@ TEST(ShippedIndicatorDatabases, EveryEntryComposesTheTerminalsCallAndReadsBack) 
             } else {
                 ASSERT_EQ(kIndicatorBuiltIn, row->kind) << "only built-ins and plain expressions ship";
                 builtIns.insert(row->callSyntax);
-                const auto expected = terminal.arguments.find(row->callSyntax);
-                ASSERT_NE(terminal.arguments.end(), expected) << row->callSyntax << " is not a built-in of this terminal";
+                const auto expected = signatures.find(row->callSyntax);
+                ASSERT_NE(signatures.end(), expected) << row->callSyntax << " is not a built-in of this terminal";
                 const int total = expected->second + (terminal.mt5 ? 2 : 0);
 
                 ktfx::CallArguments call;
@@ -150,7 +131,7 @@ TEST(ShippedIndicatorDatabases, EveryEntryComposesTheTerminalsCallAndReadsBack) 
         }
 
         std::set<std::string> expected;
-        for (const auto& [function, count] : terminal.arguments) expected.insert(function);
+        for (const auto& [function, count] : signatures) expected.insert(function);
         EXPECT_EQ(expected, builtIns) << "every built-in indicator function of the terminal, and no other";
     }
 }
