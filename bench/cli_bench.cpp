@@ -1,5 +1,7 @@
 // vexan-gen as a whole process, as scripts run it: start, read the settings, load the block
-// library and a synthetic diagram, generate, indent and write the program.
+// library and a diagram, generate, indent and write the program. Two kinds of diagram: a chain
+// of synthetic blocks with heavy texts (about 30 lines, 4.3 KB of XML a block), and a chain of
+// the shipped MetaTrader 4 blocks in catalogue order, as a trader's diagram holds them.
 // Run: ./build/bench/vexan_cli_bench
 
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "diagram/diagram_file.h"
+#include "engine/block_schema.h"
 #include "ktco/app_execute.h"
 #include "synthetic_blocks.h"
 
@@ -35,6 +38,42 @@ public:
 
     std::string UserDir() const { return (root_ / "user").string(); }
     std::string Output() const { return (root_ / "out.mq5").string(); }
+
+    // The shipped ea4 catalogue and template copied in; a chain that starts at the first start
+    // block and then takes the other blocks in turn (free custom code left out).
+    const std::string& CatalogueDiagram(int count) {
+        const int key = -count;
+        auto found = diagrams_.find(key);
+        if (found != diagrams_.end()) return found->second;
+        const fs::path shipped = fs::path(VEXAN_SOURCE_DIR) / "data" / "current_v7" / "ea4";
+        const fs::path mode = root_ / "user" / "current_v7" / "ea4";
+        fs::create_directories(mode);
+        fs::copy(shipped, mode, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        ktfx::BlockSchema library;
+        library.LoadFolder((mode / "defs").string());
+        const ktfx::Block* start = nullptr;
+        std::vector<const ktfx::Block*> others;
+        for (const ktfx::Block& block : library.Blocks()) {
+            if (block.type == ktfx::BlockType::OnEvent) {
+                if (!start) start = &block;
+            } else if (block.type != ktfx::BlockType::CustomUtility && block.type != ktfx::BlockType::CustomUser) {
+                others.push_back(&block);
+            }
+        }
+        vexan::Diagram diagram;
+        vexan::ShapeId previous = vexan::kNoShape;
+        for (int i = 0; i < count && start && !others.empty(); ++i) {
+            const ktfx::Block& block = i == 0 ? *start : *others[size_t(i - 1) % others.size()];
+            const auto kind = i == 0 ? vexan::ShapeKind::RLogic : vexan::ShapeKind::Logic;
+            const vexan::ShapeId id =
+                diagram.AddShape(vexan::Shape::NewBlock(kind, block.name, block.ToText(), {40.0, 80.0 * i})).Id();
+            if (previous != vexan::kNoShape) diagram.AddShape(vexan::Shape::NewArrow(previous, id));
+            previous = id;
+        }
+        const std::string path = (root_ / ("catalogue" + std::to_string(count) + ".ea4")).string();
+        vexan::SaveDiagram(diagram, path);
+        return diagrams_.emplace(key, path).first->second;
+    }
 
     const std::string& Diagram(int count) {
         auto found = diagrams_.find(count);
@@ -64,9 +103,8 @@ Workspace& TheWorkspace() {
     return workspace;
 }
 
-void BM_VexanGenProcess(benchmark::State& state) {
+void RunVexanGen(benchmark::State& state, const std::string& diagram) {
     Workspace& workspace = TheWorkspace();
-    const std::string& diagram = workspace.Diagram(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         ktco::AppExecute run;
         std::string output;
@@ -79,6 +117,21 @@ void BM_VexanGenProcess(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     state.counters["diagram_MB"] = static_cast<double>(fs::file_size(diagram)) / 1e6;
 }
+
+void BM_VexanGenProcess(benchmark::State& state) {
+    RunVexanGen(state, TheWorkspace().Diagram(static_cast<int>(state.range(0))));
+}
+void BM_VexanGenCatalogue(benchmark::State& state) {
+    RunVexanGen(state, TheWorkspace().CatalogueDiagram(static_cast<int>(state.range(0))));
+}
+
+BENCHMARK(BM_VexanGenCatalogue)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_VexanGenProcess)
     ->Arg(1000)
     ->Arg(10000)

@@ -75,8 +75,12 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
         err << "vexan-gen: " << error.what() << "\n";
         return kUsageError;
     }
+    // Generation needs only the blocks and arrows: a plain file is read without building the
+    // diagram's model; anything unusual takes the full load with its messages.
+    DiagramSkeleton skeleton;
+    const bool plain = ReadDiagramSkeleton(options.diagram, skeleton);
     try {
-        diagram = LoadDiagram(options.diagram);
+        if (!plain) diagram = LoadDiagram(options.diagram);
     } catch (const ktco::ExceptionCo& error) {
         err << "vexan-gen: cannot read the diagram '" << options.diagram << "': " << error.what() << "\n";
         return kUsageError;
@@ -95,7 +99,8 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
         ktfx::BlockSchema library;
         library.LoadFolder(paths.blockDefinitions);
         library.SetTemplatePath(paths.programTemplate);
-        program = ktfx::GenerateSource(ktfx::GenerationInputOf(diagram), library, IsMql5(mode), options.script, indent);
+        program = ktfx::GenerateSource(plain ? ktfx::GenerationInputOf(skeleton) : ktfx::GenerationInputOf(diagram),
+                                       library, IsMql5(mode), options.script, indent);
     } catch (const ktco::ExceptionCo& error) {
         err << "ERROR. " << error.what() << "\n";
         return kGenerationError;

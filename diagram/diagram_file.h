@@ -5,6 +5,7 @@
 // raises ktco::ExceptionCo: the caller replaces its diagram only on success.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diagram/diagram.h"
@@ -24,6 +25,24 @@ struct LoadOptions {
 // format." for another root / a message naming an object that cannot be placed.
 Diagram LoadDiagram(const std::string& path, const LoadOptions& options = {});
 Diagram LoadDiagramFromText(std::string xml, const LoadOptions& options = {});
+
+// What generation needs of a diagram file, read without building the model: every shape in
+// document order with its role, its id as a load would number it and, for blocks, its block
+// text; and the arrows whose ends both name a shape. Only plain files are read this way (one
+// chart, no nested shapes, unique ids, every arrow end resolvable, all classes accepted):
+// for anything else it returns false and the caller loads the diagram instead.
+struct DiagramSkeleton {
+    enum class Role { Start, Block, Other };
+    struct Shape {
+        Role role = Role::Other;
+        ShapeId id = 0;
+        std::string blockText;
+    };
+    std::vector<Shape> shapes;
+    std::vector<std::pair<ShapeId, ShapeId>> arrows;
+};
+bool ReadDiagramSkeleton(const std::string& path, DiagramSkeleton& skeleton);
+bool ReadDiagramSkeletonFromText(std::string xml, DiagramSkeleton& skeleton);
 
 // The "canvas" document, UTF-8, 2-space indent, LF. Saving replaces the file atomically.
 std::string SaveDiagramToText(const Diagram& diagram);

@@ -322,7 +322,7 @@ Diagram LoadFromBuffer(char* data, size_t size, const std::vector<std::uint32_t>
 // whole file), read in pieces whose line starts are taken while they are still in the cache.
 // False, reading nothing, for anything else.
 bool ReadRegularFile(const std::string& path, std::unique_ptr<char[]>& data, size_t& size,
-                     std::vector<std::uint32_t>& lineStarts) {
+                     std::vector<std::uint32_t>* lineStarts) {
     std::error_code error;
     const std::filesystem::path name = std::filesystem::u8path(path);
     if (!std::filesystem::is_regular_file(name, error) || error) return false;
@@ -331,13 +331,13 @@ bool ReadRegularFile(const std::string& path, std::unique_ptr<char[]>& data, siz
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     data.reset(new char[size_t(expected)]);
-    lineStarts.reserve(size_t(expected) / 32 + 1);  // a guess from typical line lengths
+    if (lineStarts) lineStarts->reserve(size_t(expected) / 32 + 1);  // a guess from typical line lengths
     constexpr size_t kPiece = 256 * 1024;
     size = 0;
     while (size < size_t(expected)) {
         const size_t read = std::fread(data.get() + size, 1, std::min(kPiece, size_t(expected) - size), file);
         if (read == 0) break;
-        AddLineStarts(data.get(), size, size + read, lineStarts);
+        if (lineStarts) AddLineStarts(data.get(), size, size + read, *lineStarts);
         size += read;
     }
     const bool whole = size == size_t(expected) && std::fgetc(file) == EOF && !std::ferror(file);
@@ -346,7 +346,137 @@ bool ReadRegularFile(const std::string& path, std::unique_ptr<char[]>& data, siz
     return whole;
 }
 
+// The text of a property as ReadProperty gathers it.
+void GatherText(const pugi::xml_node& node, std::string& text) {
+    text = node.value();
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) text += child.value();
+}
+
+// True when no element under node is nested deeper than a load accepts (a safe margin below).
+bool Shallow(const pugi::xml_node& node, int depth = 0) {
+    if (depth > kMaxDepth / 2) return false;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element && !Shallow(child, depth + 1)) return false;
+    return true;
+}
+
+// The plain case of DiagramReader for generation; false wherever the reader would fail, warn
+// or repair, so that the caller's full load gives the same result or message.
+bool ReadSkeleton(char* data, size_t size, DiagramSkeleton& skeleton) {
+    pugi::xml_document document;
+    if (!document.load_buffer_inplace(data, size, kParseOptions, pugi::encoding_auto)) return false;
+    const pugi::xml_node root = document.document_element();
+    pugi::xml_node chart;
+    if (std::strcmp(root.name(), "chart") == 0) {
+        chart = root;
+    } else if (std::strcmp(root.name(), "canvas") == 0) {
+        for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
+            if (Named(node, "chart")) {
+                if (chart) return false;  // a second chart is reported
+                chart = node;
+            } else if (Named(node, "settings")) {
+                pugi::xml_node object = node.first_child();
+                while (object && object.type() != pugi::node_element) object = object.next_sibling();
+                if (!Named(object, "object")) continue;
+                if (!Shallow(object)) return false;
+                for (pugi::xml_node property = object.first_child(); property; property = property.next_sibling()) {
+                    if (!Named(property, "property") || std::strcmp(property.attribute("name").value(), "accepted_shapes") != 0)
+                        continue;
+                    // Only the usual "All"; anything else goes through the class checks of a load.
+                    int items = 0;
+                    for (pugi::xml_node item = property.first_child(); item; item = item.next_sibling()) {
+                        if (!Named(item, "item")) continue;
+                        std::string text;
+                        GatherText(item, text);
+                        if (++items > 1 || text != "All") return false;
+                    }
+                }
+            }
+        }
+    } else {
+        return false;
+    }
+
+    skeleton.shapes.clear();
+    skeleton.arrows.clear();
+    struct Line {
+        std::int64_t source = kNoShape, target = kNoShape;
+    };
+    std::vector<Line> lines;
+    std::unordered_map<std::int64_t, ShapeId> byStoredId;  // non-arrow shapes only
+    std::unordered_set<std::int64_t> storedIds;
+    std::string text;
+    if (chart) {
+        for (pugi::xml_node node = chart.first_child(); node; node = node.next_sibling()) {
+            if (!Named(node, "object")) continue;
+            const std::string className = node.attribute("type").value();
+            if (className.empty() || IsNonShapeClass(className)) return false;
+            const ClassTable* table = ShapeTable(className);
+            const ShapeKind kind = table ? table->kind : ShapeKind::Other;
+            DiagramSkeleton::Shape shape;
+            shape.id = ShapeId(skeleton.shapes.size() + 1);
+            shape.role = kind == ShapeKind::RLogic  ? DiagramSkeleton::Role::Start
+                         : kind == ShapeKind::Logic ? DiagramSkeleton::Role::Block
+                                                    : DiagramSkeleton::Role::Other;
+            Line line;
+            bool hasId = false;
+            std::int64_t storedId = 0;
+            for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+                if (Named(child, "object")) return false;  // nested shapes
+                if (!Named(child, "property")) continue;
+                if (child.first_child() && !Shallow(child)) return false;
+                const char* name = child.attribute("name").value();
+                if (std::strcmp(name, "id") == 0) {
+                    GatherText(child, text);
+                    hasId = true;
+                    storedId = ParseLong(text);
+                } else if (shape.role != DiagramSkeleton::Role::Other && std::strcmp(name, "string") == 0) {
+                    GatherText(child, shape.blockText);
+                } else if (kind == ShapeKind::Line && std::strcmp(name, "source") == 0) {
+                    GatherText(child, text);
+                    line.source = ParseLong(text);
+                } else if (kind == ShapeKind::Line && std::strcmp(name, "target") == 0) {
+                    GatherText(child, text);
+                    line.target = ParseLong(text);
+                }
+            }
+            if (hasId && !storedIds.insert(storedId).second) return false;  // shared ids are reported
+            if (kind == ShapeKind::Line) {
+                lines.push_back(line);
+                skeleton.shapes.push_back(std::move(shape));
+                continue;
+            }
+            if (hasId) byStoredId.emplace(storedId, shape.id);
+            skeleton.shapes.push_back(std::move(shape));
+        }
+    }
+    for (const Line& line : lines) {
+        ShapeId ends[2] = {kNoShape, kNoShape};
+        const std::int64_t stored[2] = {line.source, line.target};
+        for (int i = 0; i < 2; ++i) {
+            const auto found = byStoredId.find(stored[i]);
+            if (found != byStoredId.end())
+                ends[i] = found->second;
+            else if (stored[i] != kNoShape || storedIds.count(stored[i]))
+                return false;  // the arrow would be dropped, with a warning
+        }
+        if (ends[0] != kNoShape && ends[1] != kNoShape) skeleton.arrows.emplace_back(ends[0], ends[1]);
+    }
+    return true;
+}
+
 }  // namespace
+
+bool ReadDiagramSkeleton(const std::string& path, DiagramSkeleton& skeleton) {
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    return ReadRegularFile(path, data, size, nullptr) && ReadSkeleton(data.get(), size, skeleton);
+}
+
+bool ReadDiagramSkeletonFromText(std::string xml, DiagramSkeleton& skeleton) {
+    return ReadSkeleton(xml.data(), xml.size(), skeleton);
+}
 
 Diagram LoadDiagramFromText(std::string xml, const LoadOptions& options) {
     std::vector<std::uint32_t> lineStarts{0};
@@ -358,7 +488,7 @@ Diagram LoadDiagram(const std::string& path, const LoadOptions& options) {
     std::unique_ptr<char[]> data;
     size_t size = 0;
     std::vector<std::uint32_t> lineStarts{0};
-    if (ReadRegularFile(path, data, size, lineStarts)) return LoadFromBuffer(data.get(), size, lineStarts, options, path);
+    if (ReadRegularFile(path, data, size, &lineStarts)) return LoadFromBuffer(data.get(), size, lineStarts, options, path);
     // Anything else (a pipe, a file that changed while read) reads as before.
     lineStarts.assign(1, 0);
     std::string buffer = ktco::ReadWholeFile(path);

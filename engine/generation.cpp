@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "diagram/diagram.h"
+#include "diagram/diagram_file.h"
 #include "engine/output_source.h"
 #include "ktco/exception_co.h"
 #include "ktco/text.h"
@@ -164,6 +165,25 @@ GenerationInput GenerationInputOf(const vexan::Diagram& diagram) {
         const auto& children = shape->Children();
         for (auto child = children.rbegin(); child != children.rend(); ++child) pending.push_back(child->get());
     }
+    return input;
+}
+
+GenerationInput GenerationInputOf(const vexan::DiagramSkeleton& skeleton) {
+    GenerationInput input;
+    input.shapes.reserve(skeleton.shapes.size());
+    for (const auto& shape : skeleton.shapes) {
+        GenerationShape view;
+        view.id = shape.id;
+        switch (shape.role) {
+            case vexan::DiagramSkeleton::Role::Start: view.role = GenerationShape::Role::Start; break;
+            case vexan::DiagramSkeleton::Role::Block: view.role = GenerationShape::Role::Block; break;
+            default: view.role = GenerationShape::Role::Other; break;
+        }
+        if (view.role != GenerationShape::Role::Other) view.blockText = &shape.blockText;
+        input.shapes.push_back(view);
+    }
+    input.arrows.reserve(skeleton.arrows.size());
+    for (const auto& [source, target] : skeleton.arrows) input.arrows.push_back({source, target});
     return input;
 }
 

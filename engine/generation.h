@@ -8,6 +8,7 @@
 
 namespace vexan {
 class Diagram;
+struct DiagramSkeleton;
 }
 
 namespace ktfx {
@@ -45,6 +46,9 @@ std::vector<std::pair<int, std::string>> WriteBlocksBack(const GenerationInput& 
 // The generation view of a diagram: its shapes (nested ones after their parent) and arrows.
 // It points into the diagram, which must outlive it.
 GenerationInput GenerationInputOf(const vexan::Diagram& diagram);
+
+// The same view of a diagram file read without its model; it points into the skeleton.
+GenerationInput GenerationInputOf(const vexan::DiagramSkeleton& skeleton);
 
 // Puts the texts of WriteBlocksBack into the diagram's shapes.
 void ApplyBlockTexts(vexan::Diagram& diagram, const std::vector<std::pair<int, std::string>>& texts);

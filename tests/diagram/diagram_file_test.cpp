@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "engine/block.h"
+#include "engine/generation.h"
 #include "ktco/exception_co.h"
 #include "ktco/text_file.h"
 #include "test_support.h"
 
 using vexan::Diagram;
+using vexan::DiagramSkeleton;
+using vexan::ReadDiagramSkeletonFromText;
 using vexan::LoadDiagram;
 using vexan::LoadDiagramFromText;
 using vexan::LoadOptions;
@@ -616,3 +619,41 @@ TEST(DiagramWriteTest, ACarriedBlockComesBackAsTheSameBlock) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The skeleton read for generation
+
+// Roles, ids, block texts and arrows as generation sees them.
+std::string Describe(const ktfx::GenerationInput& input) {
+    std::string text;
+    for (const auto& shape : input.shapes) {
+        text += std::to_string(int(shape.role)) + " " + std::to_string(shape.id);
+        if (shape.blockText) text += " [" + *shape.blockText + "]";
+        text += "\n";
+    }
+    for (const auto& arrow : input.arrows) text += std::to_string(arrow.source) + "->" + std::to_string(arrow.target) + "\n";
+    return text;
+}
+
+TEST(DiagramSkeletonTest, APlainFileReadsAsItsLoadedDiagramAndAnythingElseIsLeftToTheLoad) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const FixtureCase& c : kFixtureCases) files.emplace_back(c.file, Fixture(c.file));
+    for (const BrokenCase& c : BrokenCases()) files.emplace_back(c.name, c.xml);
+    const std::vector<std::string> plain = {"basic.ea4", "nogrid_zoom.ea4", "chart_root.ea4",
+                                            "stored ids renumbered in document order", "free end kept",
+                                            "chart root without attributes", "huge text",
+                                            "empty accepted list reads as a missing one",
+                                            "text cut at a NUL reference before a child",
+                                            "unknown classes and elements",
+                                            // repairs of geometry only: generation reads the same
+                                            "negative and huge numbers"};
+    for (const auto& [name, xml] : files) {
+        SCOPED_TRACE(name);
+        DiagramSkeleton skeleton;
+        const bool read = ReadDiagramSkeletonFromText(xml, skeleton);
+        EXPECT_EQ(read, std::find(plain.begin(), plain.end(), name) != plain.end());
+        if (!read) continue;
+        const Diagram diagram = LoadDiagramFromText(xml);
+        EXPECT_EQ(Describe(ktfx::GenerationInputOf(skeleton)), Describe(ktfx::GenerationInputOf(diagram)));
+    }
+}
