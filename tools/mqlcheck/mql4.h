@@ -295,6 +295,9 @@ int CopyTickVolume(string symbol_name, mq_tf timeframe, int start_pos, int count
 template <class T> int ArrayMaximum(const mq_array<T>& array, int count = WHOLE_ARRAY, int start = 0);
 template <class T> int ArrayMinimum(const mq_array<T>& array, int count = WHOLE_ARRAY, int start = 0);
 int IndicatorCounted();
+const int MODE_ASCEND = 1;
+const int MODE_DESCEND = 2;
+template <class T> int ArraySort(mq_array<T>& array, int count = WHOLE_ARRAY, int start = 0, int sort_dir = MODE_ASCEND);
 
 // Indicators: value at bar shift.
 typedef mq_enum<ENUM_MA_METHOD> mq_ma;

@@ -296,6 +296,7 @@ long iVolume(string symbol, mq_tf timeframe, int shift);
 int iSpread(string symbol, mq_tf timeframe, int shift);
 int iHighest(string symbol, mq_tf timeframe, mq_enum<ENUM_SERIESMODE> type, int count = WHOLE_ARRAY, int start = 0);
 int iLowest(string symbol, mq_tf timeframe, mq_enum<ENUM_SERIESMODE> type, int count = WHOLE_ARRAY, int start = 0);
+template <class T> bool ArraySort(mq_array<T>& array);
 template <class T> int ArrayMaximum(const mq_array<T>& array, int start = 0, int count = WHOLE_ARRAY);
 template <class T> int ArrayMinimum(const mq_array<T>& array, int start = 0, int count = WHOLE_ARRAY);
 #define MQ_COPY(name, T)                                                                                        \

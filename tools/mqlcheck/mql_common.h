@@ -20,8 +20,13 @@ extern const mq_null_t mq_null;
 #undef NULL
 #define NULL mq_null
 
-template <class T>
-using mq_if_number = typename std::enable_if<std::is_arithmetic<T>::value || std::is_enum<T>::value, int>::type;
+class string;
+// Numbers, enumerations and values that convert to numbers (Bars in MQL4, API enum wrappers).
+template <class T> struct mq_is_number
+    : std::integral_constant<bool, std::is_arithmetic<T>::value || std::is_enum<T>::value ||
+                                       (std::is_class<T>::value && !std::is_same<T, string>::value &&
+                                        std::is_convertible<T, double>::value)> {};
+template <class T> using mq_if_number = typename std::enable_if<mq_is_number<T>::value, int>::type;
 
 // MQL strings: numbers convert to strings implicitly (MQL warns), strings to numbers only by cast.
 class string {
@@ -73,7 +78,7 @@ template <class E> struct mq_enum {
 };
 
 template <class T> struct mq_printable
-    : std::integral_constant<bool, std::is_arithmetic<T>::value || std::is_enum<T>::value ||
+    : std::integral_constant<bool, mq_is_number<T>::value ||
                                        std::is_same<T, string>::value || std::is_same<T, mq_null_t>::value ||
                                        std::is_pointer<T>::value> {};
 template <class... A> struct mq_all_printable : std::true_type {};
@@ -582,7 +587,6 @@ template <class T> void ArrayFill(mq_array<T>& array, int start, int count, T va
 template <class T> void ArrayFree(mq_array<T>& array);
 template <class T> int ArrayRange(const mq_array<T>& array, int rank_index);
 template <class T> int ArrayDimension(const mq_array<T>& array);
-template <class T> bool ArraySort(mq_array<T>& array);
 template <class T> int ArrayBsearch(const mq_array<T>& array, double value);
 template <class T> int ArrayCompare(const mq_array<T>& array1, const mq_array<T>& array2, int start1 = 0,
                                     int start2 = 0, int count = WHOLE_ARRAY);

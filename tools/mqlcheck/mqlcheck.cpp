@@ -833,6 +833,7 @@ std::string CleanMessage(std::string m) {
       {std::regex("mq_array<([^<>]+)>"), "$1[]"},
       {std::regex("([A-Za-z_]+)_mqlkw"), "$1"},
       {std::regex("\\bstatic member function\\b"), "function"},
+      {std::regex("'static "), "'"},
   };
   // GCC quotes with typographic marks in UTF-8 locales.
   for (const char* q : {"\xe2\x80\x98", "\xe2\x80\x99"}) {
@@ -900,7 +901,8 @@ std::vector<Diag> ParseCompilerOutput(const std::string& output, const std::stri
       std::string note = nl.substr(q + 7);
       if (note.find("no known conversion") != std::string::npos || note.find("candidate expects") != std::string::npos ||
           note.find("could not convert") != std::string::npos) {
-        msg += " (" + note + ")";
+        size_t b = note.find_first_not_of(' ');
+        msg += " (" + (b == std::string::npos ? note : note.substr(b)) + ")";
         break;
       }
     }
@@ -980,12 +982,23 @@ int main(int argc, char** argv) {
     rw.Run();
     headers = rw.headers();
   }
+  std::vector<std::string> srcLines;
+  {
+    std::istringstream lines(src);
+    std::string l;
+    while (std::getline(lines, l)) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      srcLines.push_back(l);
+    }
+  }
+  // Each error is followed by its MQL line, so a report read alone still shows the code.
   auto report = [&](std::vector<Diag>& ds) {
     std::stable_sort(ds.begin(), ds.end(), [](const Diag& a, const Diag& b) { return a.line < b.line; });
     std::set<std::pair<int, std::string>> seen;
     for (const Diag& d : ds) {
       if (!seen.insert({d.line, d.message}).second) continue;
       std::printf("%s:%d: error: %s\n", path.c_str(), d.line, d.message.c_str());
+      if (d.line >= 1 && d.line <= (int)srcLines.size()) std::printf("    | %s\n", srcLines[d.line - 1].c_str());
     }
   };
   if (!diags.empty()) { report(diags); return 1; }
