@@ -113,6 +113,14 @@ std::vector<std::string> LintBlock(const ktfx::Block& block, int mode) {
         problem("genmode is " + std::to_string(block.genmode) + ", the folder's mode is " + std::to_string(mode));
     if (IsBlank(block.desc)) problem("no description");
 
+    // Blocks of types 35 and 40 are free code, never followed along arrows; every other
+    // block passes control on through ~next~ in its body, or the arrows leaving it do nothing.
+    const bool freeCode = block.type == ktfx::BlockType::CustomUtility || block.type == ktfx::BlockType::CustomUser;
+    bool bodyHasNext = false;
+    for (const std::string& line : block.body) bodyHasNext = bodyHasNext || line.find("~next~") != std::string::npos;
+    if (freeCode && bodyHasNext) problem("~next~ in a block of type " + ktfx::BlockTypeText(block.type) + ", which no arrow follows");
+    if (!freeCode && !bodyHasNext) problem("no ~next~ in the body, so the blocks after it never run");
+
     std::map<std::string, int> uses;
     for (const auto* fragment : {&block.properties, &block.prebody, &block.body, &block.postbody})
         for (const std::string& line : *fragment)
