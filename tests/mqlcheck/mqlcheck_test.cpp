@@ -138,6 +138,87 @@ TEST_F(MqlCheck, MutationsAreRejectedAtTheBrokenLine) {
     }
 }
 
+// Small programs for the constructs MQL and C++ treat differently: what MQL accepts must pass,
+// what MetaEditor would reject must fail (message part given).
+struct Construct {
+    const char* what;
+    const char* file;
+    const char* code;
+    const char* error;  // nullptr: must pass
+};
+
+const Construct kConstructs[] = {
+    {"strings, NULL and implicit number to string", "s.mq4",
+     "string s = NULL;\nstring t = \"a\" + \"b\" + 5 + 1.5 + true;\n"
+     "void OnStart() { s = t + \" \" + Bid + Bars; if(s == NULL || s != \"x\") Print(s, 1, 2.0, clrRed, TimeCurrent(), PERIOD_H1); }\n",
+     nullptr},
+    {"date and colour literals, colour names", "s.mq4",
+     "datetime d = D'2024.03.01 12:30';\ndatetime d2 = D'2024.03.01';\ncolor c = C'10,20,30';\ncolor c2 = C'0x00FF00';\n"
+     "color c3 = Red;\ncolor c4 = clrNONE;\nvoid OnStart() { Print(d, d2, c, c2, c3, c4); }\n",
+     nullptr},
+    {"dynamic, fixed and two-dimensional arrays, array references", "s.mq4",
+     "double a[], b[5], m[][3];\nint n = 0, arr[] = {1, 2, 3};\n"
+     "void f(double &x[], const int &y[]) { ArrayResize(x, 10); x[0] = y[0]; }\n"
+     "void OnStart() { double local[]; string names[2] = {\"a\", \"b\"}; f(a, arr); ArrayResize(m, 2); m[1][2] = 1;\n"
+     "  ArraySetAsSeries(local, true); Print(ArraySize(b), names[0]); }\n",
+     nullptr},
+    {"call before definition, prototype defaults, overloads", "s.mq5",
+     "int Twice(int x, int f = 2);\nvoid OnStart() { Print(Twice(3), Later(), Later(1)); }\n"
+     "int Twice(int x, int f) { return(x * f); }\nint Later() { return(0); }\nint Later(int x) { return(x); }\n",
+     nullptr},
+    {"user enums, inputs, switch, static locals", "s.mq5",
+     "enum Mode { MODE_A, MODE_B };\ninput group \"Mode\"\ninput Mode M = MODE_B;\nsinput int N = 3;\n"
+     "void OnStart() { static int calls = 0; switch(M) { case MODE_A: calls++; break; case MODE_B: { calls--; break; } default: break; } }\n",
+     nullptr},
+    {"classes, object pointers with '.', methods outside the class", "s.mq5",
+     "class CBox { public: double v; CBox *next; CBox() { v = 0; next = NULL; } double Get() const { return(this.v); } "
+     "static int count; void Touch(); };\nint CBox::count = 0;\nvoid CBox::Touch() { count++; }\nCBox *box;\n"
+     "void OnStart() { box = new CBox(); box.next = GetPointer(box); box.Touch(); Print(box.Get(), box.next.Get());\n"
+     "  if(CheckPointer(box) == POINTER_DYNAMIC) delete box; }\n",
+     nullptr},
+    {"MQL4 series and predefined variables", "s.mq4",
+     "void OnTick() { double x = Close[0] + Open[1] + High[2] + Low[3] + Volume[0] + Bid + Ask + Point + Digits + Bars;\n"
+     "  datetime t = Time[0]; Print(x, t, iClose(NULL, 0, 1), Bars(Symbol(), PERIOD_H1), Digits(), Point()); }\n",
+     nullptr},
+    {"formatting functions with any number of arguments", "s.mq5",
+     "void OnStart() { string s = StringFormat(\"%d %s %.2f\", 1, \"x\", 2.5); PrintFormat(\"%s\", s); "
+     "Alert(\"a\", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10); Comment(s, \"\\n\", _Symbol); }\n",
+     nullptr},
+    {"structures, = {0}, templates, macros, global scope", "s.mq5",
+     "#define LABEL \"vx_\"\n#ifdef __MQL5__\nint x;\n#endif\n"
+     "template<typename T> T Max2(T a, T b) { return(a > b ? a : b); }\n"
+     "void OnStart() { MqlTradeRequest r = {0}; MqlRates rates[]; int x = 1; ::x = x; r.action = TRADE_ACTION_DEAL;\n"
+     "  if(CopyRates(_Symbol, PERIOD_CURRENT, 0, 10, rates) > 0) Print(LABEL, Max2(1, 2), rates[0].close); }\n",
+     nullptr},
+    {"MQL4 function in MQL5", "s.mq5", "void OnStart() { if(IsTesting()) Print(1); }\n", "'IsTesting' was not declared"},
+    {"MQL4 order constant in MQL5", "s.mq5", "void OnStart() { Print(OP_BUY); }\n", "'OP_BUY' was not declared"},
+    {"MQL5 position function in MQL4", "s.mq4", "void OnStart() { Print(PositionsTotal()); }\n",
+     "'PositionsTotal' was not declared"},
+    {"MQL4 indicator call shape in MQL5", "s.mq5", "void OnStart() { double v = iMA(NULL, 0, 14, 0, MODE_SMA, PRICE_CLOSE, 1); }\n",
+     "too many arguments"},
+    {"an array cannot be printed", "s.mq5", "double a[];\nvoid OnStart() { Print(\"a\", a); }\n", "cannot be printed"},
+    {"no return value", "s.mq5", "int F() { Print(1); }\nvoid OnStart() { F(); }\n", "no return statement"},
+    {"C++ nullptr", "s.mq5", "void OnStart() { string *p = nullptr; }\n", "'nullptr' was not declared"},
+    {"C++ auto", "s.mq4", "void OnStart() { auto x = 1; }\n", "'auto'"},
+    {"string to number and back without a cast", "s.mq5",
+     "void OnStart() { string s = \"1\"; int n = s; double d = s + 1 - 1; s = d; s += 2; if(s == 5 || 5 < s) Print(s + s); }\n",
+     nullptr},
+    {"a string is no array", "s.mq5", "double a[];\nvoid OnStart() { string s = \"1\"; a = s; }\n", "no match"},
+};
+
+TEST_F(MqlCheck, ConstructsAreJudgedAsMqlJudgesThem) {
+    for (const Construct& c : kConstructs) {
+        SCOPED_TRACE(c.what);
+        const CheckRun run = RunCheck(WriteBytes(c.file, c.code));
+        if (!c.error) {
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+        } else {
+            EXPECT_EQ(run.exitCode, 1) << run.output;
+            EXPECT_NE(run.output.find(c.error), std::string::npos) << run.output;
+        }
+    }
+}
+
 // Input that is no program gets a message, never a crash or a hang.
 TEST_F(MqlCheck, UnreadableInputIsReported) {
     struct Case {

@@ -166,6 +166,13 @@ extern int _RandomSeed;
 
 string Symbol();
 int Period();
+bool IsTradeAllowed();
+bool IsTesting();
+bool IsOptimization();
+bool IsVisualMode();
+bool IsConnected();
+bool IsDemo();
+bool IsDllsAllowed();
 bool RefreshRates();
 double MarketInfo(string symbol, int type);
 bool IsExpertEnabled();

@@ -268,6 +268,22 @@ double HistoryDealGetDouble(ulong ticket_number, mq_enum<ENUM_DEAL_PROPERTY_DOUB
 long HistoryDealGetInteger(ulong ticket_number, mq_enum<ENUM_DEAL_PROPERTY_INTEGER> property_id);
 string HistoryDealGetString(ulong ticket_number, mq_enum<ENUM_DEAL_PROPERTY_STRING> property_id);
 
+// MQL5 only.
+void TesterStop();
+ulong GetTickCount64();
+template <class T> bool ArrayReverse(mq_array<T>& array, uint start = 0, uint count = WHOLE_ARRAY);
+template <class T> bool ArrayRemove(mq_array<T>& array, uint start, uint count = WHOLE_ARRAY);
+template <class T> bool ArrayInsert(mq_array<T>& dst, const mq_array<T>& src, uint dst_start, uint src_start = 0,
+                                    uint count = WHOLE_ARRAY);
+template <class T> bool ArraySwap(mq_array<T>& array1, mq_array<T>& array2);
+bool StringReserve(string& string_var, uint new_capacity);
+bool StringSetLength(string& string_var, uint new_length);
+double MathExpm1(double value);
+double MathLog1p(double value);
+double MathSinh(double value);
+double MathCosh(double value);
+double MathTanh(double value);
+
 // Time.
 datetime TimeTradeServer();
 datetime TimeTradeServer(MqlDateTime& dt_struct);

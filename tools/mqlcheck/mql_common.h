@@ -27,8 +27,11 @@ template <class T> struct mq_is_number
                                        (std::is_class<T>::value && !std::is_same<T, string>::value &&
                                         std::is_convertible<T, double>::value)> {};
 template <class T> using mq_if_number = typename std::enable_if<mq_is_number<T>::value, int>::type;
+template <class T>
+using mq_if_plain_number = typename std::enable_if<std::is_arithmetic<T>::value || std::is_enum<T>::value, int>::type;
 
-// MQL strings: numbers convert to strings implicitly (MQL warns), strings to numbers only by cast.
+// MQL strings. Numbers and strings convert into each other implicitly (MQL warns); the
+// templates below keep `s + 1` a concatenation instead of an ambiguous call.
 class string {
  public:
   string();
@@ -39,31 +42,26 @@ class string {
   string& operator=(const string&);
   string& operator+=(const string&);
   ushort operator[](int i) const;
-  explicit operator double() const;
-  explicit operator float() const;
-  explicit operator long() const;
-  explicit operator int() const;
-  explicit operator bool() const;
-  explicit operator ulong() const;
-  explicit operator uint() const;
-  explicit operator short() const;
-  explicit operator ushort() const;
-  explicit operator char() const;
-  explicit operator uchar() const;
+  operator double() const;
 };
-string operator+(const string&, const string&);
-bool operator==(const string&, const string&);
-bool operator!=(const string&, const string&);
-bool operator<(const string&, const string&);
-bool operator>(const string&, const string&);
-bool operator<=(const string&, const string&);
-bool operator>=(const string&, const string&);
+#define MQ_STRING_OP(R, op)                                                 \
+  R operator op(const string&, const string&);                              \
+  template <class T, mq_if_plain_number<T> = 0> R operator op(const string&, T);  \
+  template <class T, mq_if_plain_number<T> = 0> R operator op(T, const string&);
+MQ_STRING_OP(string, +)
+MQ_STRING_OP(bool, ==)
+MQ_STRING_OP(bool, !=)
+MQ_STRING_OP(bool, <)
+MQ_STRING_OP(bool, >)
+MQ_STRING_OP(bool, <=)
+MQ_STRING_OP(bool, >=)
+#undef MQ_STRING_OP
 
 // Arrays: T a[], T a[N] and T &a[] all become mq_array<T>.
 template <class T> class mq_array {
  public:
   mq_array();
-  template <class... A, typename std::enable_if<(sizeof...(A) > 0), int>::type = 0> mq_array(const A&... values);
+  mq_array(std::initializer_list<T> values);
   T& operator[](int i);
   const T& operator[](int i) const;
 };
@@ -429,7 +427,6 @@ bool IsStopped();
 int UninitializeReason();
 void Sleep(int milliseconds);
 uint GetTickCount();
-ulong GetTickCount64();
 ulong GetMicrosecondCount();
 void ExpertRemove();
 void DebugBreak();
@@ -438,20 +435,12 @@ bool PlaySound(string filename);
 bool SendNotification(string text);
 bool SendMail(string subject, string text);
 bool SendFTP(string filename, string ftp_path = NULL);
-void TesterStop();
 bool TerminalClose(int ret_code);
 int TerminalInfoInteger(mq_enum<ENUM_TERMINAL_INFO_INTEGER> property_id);
 double TerminalInfoDouble(mq_enum<ENUM_TERMINAL_INFO_DOUBLE> property_id);
 string TerminalInfoString(mq_enum<ENUM_TERMINAL_INFO_STRING> property_id);
 int MQLInfoInteger(mq_enum<ENUM_MQL_INFO_INTEGER> property_id);
 string MQLInfoString(mq_enum<ENUM_MQL_INFO_STRING> property_id);
-bool IsTradeAllowed();
-bool IsTesting();
-bool IsOptimization();
-bool IsVisualMode();
-bool IsConnected();
-bool IsDemo();
-bool IsDllsAllowed();
 template <class T> ENUM_POINTER_TYPE CheckPointer(T* pointer);
 template <class T> T* GetPointer(T& object);
 template <class T> T* GetPointer(T* object);
@@ -520,11 +509,6 @@ double MathSqrt(double value);
 void MathSrand(int seed);
 double MathTan(double rad);
 bool MathIsValidNumber(double number);
-double MathExpm1(double value);
-double MathLog1p(double value);
-double MathSinh(double value);
-double MathCosh(double value);
-double MathTanh(double value);
 double fabs(double value);
 double fmax(double a, double b);
 double fmin(double a, double b);
@@ -554,10 +538,8 @@ int StringFind(string string_value, string match_substring, int start_pos = 0);
 ushort StringGetCharacter(string string_value, int pos);
 bool StringInit(string& string_var, int new_len = 0, ushort character = 0);
 int StringLen(string string_value);
-bool StringSetLength(string& string_var, uint new_length);
 bool StringSetCharacter(string& string_var, int pos, ushort character);
 int StringReplace(string& str, string find, string replacement);
-bool StringReserve(string& string_var, uint new_capacity);
 int StringSplit(string string_value, ushort separator, mq_array<string>& result);
 string StringSubstr(string string_value, int start_pos, int length = -1);
 bool StringToLower(string& string_var);
@@ -590,11 +572,6 @@ template <class T> int ArrayDimension(const mq_array<T>& array);
 template <class T> int ArrayBsearch(const mq_array<T>& array, double value);
 template <class T> int ArrayCompare(const mq_array<T>& array1, const mq_array<T>& array2, int start1 = 0,
                                     int start2 = 0, int count = WHOLE_ARRAY);
-template <class T> bool ArrayReverse(mq_array<T>& array, uint start = 0, uint count = WHOLE_ARRAY);
-template <class T> bool ArrayRemove(mq_array<T>& array, uint start, uint count = WHOLE_ARRAY);
-template <class T> bool ArrayInsert(mq_array<T>& dst, const mq_array<T>& src, uint dst_start, uint src_start = 0,
-                                    uint count = WHOLE_ARRAY);
-template <class T> bool ArraySwap(mq_array<T>& array1, mq_array<T>& array2);
 template <class T> int ArrayCopy(mq_array<T>& dst_array, const mq_array<T>& src_array, int dst_start = 0,
                                  int src_start = 0, int count = WHOLE_ARRAY);
 

@@ -46,6 +46,7 @@ struct Tok {
   bool replaced = false;
   bool drop = false;
   int outCol = -1;  // 1-based column of the token's text in the C++ output
+  int group = -1;   // a definition moved behind the program class (methods defined outside their class)
 };
 
 bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
@@ -451,6 +452,7 @@ class Rewriter {
       }
       i++;
       s = i;
+      if (i >= t_.size()) return;
     }
     if (Is(i, "class") || Is(i, "struct") || Is(i, "interface") || Is(i, "union") || Is(i, "enum")) {
       bool isEnum = Is(i, "enum");
@@ -472,8 +474,9 @@ class Rewriter {
     }
     if (Is(i, "typedef")) { i = SkipTo(i, {";"}) + 1; return; }
     if (Is(i, "template")) {
-      size_t gt = Match(i + 1);
-      size_t k = gt + 1;
+      if (!Is(i + 1, "<")) { i++; return; }
+      size_t k = Match(i + 1) + 1;
+      if (k >= t_.size()) { i = k; return; }
       if (Is(k, "class") || Is(k, "struct")) {
         i = k;
         Statement(i, kind);
@@ -514,16 +517,25 @@ class Rewriter {
       size_t close = Match(paren);
       std::string name = t_[paren - 1].text;
       bool qualified = Is(paren - 2, "::") || (Is(paren - 2, "~") && Is(paren - 3, "::"));
-      if (qualified && program) {
-        diags_.push_back({t_[paren].line, "mqlcheck: methods defined outside their class are not supported; define '" +
-                                              name + "' inside the class"});
+      if (qualified && program && Is(e, "{")) {
+        // A method defined outside its class: C++ wants it outside the program class too.
+        size_t colons = Is(paren - 2, "::") ? paren - 2 : paren - 3;
+        Parameters(paren, close);
+        size_t b = e + 1;
+        Scope(b, ScopeKind::Function);
+        MoveOut(s, colons, std::min(b, t_.size() - 1));
+        i = b + 1;
+        return;
       }
       if (Is(e, "{")) {
         if (program && !templated) {
           if (Is(s, "static")) Replace(s, "static");
           else t_[s].pre += "static ";
         }
-        if (program) globals_.insert(name);
+        if (program) {
+          globals_.insert(name);
+          DefaultsFromPrototype(name, paren, close);
+        }
         Parameters(paren, close);
         size_t b = e + 1;
         Scope(b, ScopeKind::Function);
@@ -544,7 +556,9 @@ class Rewriter {
             t_[s].pre += "static ";
             Parameters(paren, close);
           } else {
-            // A prototype: the class scope already sees the definition.
+            // A prototype: the class scope already sees the definition, which gets the
+            // prototype's default arguments.
+            RememberDefaults(name, paren, close);
             for (size_t x = s; x <= e; x++) Drop(x);
           }
         } else {
@@ -563,6 +577,14 @@ class Rewriter {
     }
     // Variables.
     if (program) {
+      for (size_t x = s + 1; x + 1 < e; x++) {
+        if (Is(x, "::") && IsIdent(x - 1) && typeNames_.count(t_[x - 1].text) && IsIdent(x + 1)) {
+          // A static member defined outside its class.
+          MoveOut(s, x, e);
+          i = Next(i, e);
+          return;
+        }
+      }
       size_t type = DeclType(s, e);
       if (type != std::string::npos) {
         for (size_t x = type + 1; x < e; x++) {
@@ -582,6 +604,64 @@ class Rewriter {
   size_t Next(size_t i, size_t e) const {
     if (e < t_.size() && Is(e, "}")) return e > i ? e : i + 1;
     return std::max(e + 1, i + 1);
+  }
+
+  // Marks [s, last] to be emitted after the program class, qualified by it.
+  void MoveOut(size_t s, size_t colons, size_t last) {
+    int group = groups_++;
+    for (size_t x = s; x <= last && x < t_.size(); x++) t_[x].group = group;
+    size_t cls = colons - 1;
+    if (IsIdent(cls)) t_[cls].pre += "mq_program::";
+    for (size_t x = s; x < cls; x++)
+      if (IsIdent(x) && typeNames_.count(t_[x].text) && !Is(x - 1, "::")) t_[x].pre += "mq_program::";
+  }
+
+  // The parameters of [open, close] as token ranges.
+  std::vector<std::pair<size_t, size_t>> ParamRanges(size_t open, size_t close) const {
+    std::vector<std::pair<size_t, size_t>> r;
+    if (close <= open + 1 || close >= t_.size()) return r;
+    size_t k = open + 1;
+    while (k < close) {
+      size_t end = std::min(SkipTo(k, {","}), close);
+      r.push_back({k, end});
+      k = end + 1;
+    }
+    return r;
+  }
+
+  // The C++ text of a token outside the token stream (a default argument copied over).
+  std::string Render(size_t k) {
+    const Tok& t = t_[k];
+    switch (t.kind) {
+      case Kind::String: return "string(" + t.text + ")";
+      case Kind::DateLit: return DateLiteral(t);
+      case Kind::ColorLit: return ColorLiteral(t);
+      case Kind::Ident: return kCxxOnly.count(t.text) ? t.text + kRenameSuffix : t.text;
+      default: return t.text;
+    }
+  }
+
+  void RememberDefaults(const std::string& name, size_t open, size_t close) {
+    std::vector<std::string> defaults;
+    for (auto range : ParamRanges(open, close)) {
+      std::string d;
+      size_t eq = SkipTo(range.first, {"="});
+      if (eq < range.second)
+        for (size_t x = eq + 1; x < range.second; x++) d += " " + Render(x);
+      defaults.push_back(d);
+    }
+    protoDefaults_[name] = defaults;
+  }
+
+  void DefaultsFromPrototype(const std::string& name, size_t open, size_t close) {
+    auto it = protoDefaults_.find(name);
+    if (it == protoDefaults_.end()) return;
+    auto ranges = ParamRanges(open, close);
+    if (ranges.size() != it->second.size()) return;
+    for (size_t p = 0; p < ranges.size(); p++) {
+      if (it->second[p].empty() || SkipTo(ranges[p].first, {"="}) < ranges[p].second) continue;
+      t_[ranges[p].second - 1].post += " =" + it->second[p];
+    }
   }
 
   void StaticInline(size_t s) {
@@ -617,7 +697,7 @@ class Rewriter {
           }
           break;
         case Kind::Punct:
-          if (t.text == "=" && Is(i + 1, "{") && t_[i + 2].text == "0" && Is(i + 3, "}")) Drop(i + 2);
+          if (t.text == "=" && Is(i + 1, "{") && Is(i + 2, "0") && Is(i + 3, "}")) Drop(i + 2);
           break;
         default: break;
       }
@@ -673,6 +753,8 @@ class Rewriter {
   std::set<std::string> pointers_;
   std::set<std::string> globals_;
   std::set<std::string> typeNames_;
+  std::map<std::string, std::vector<std::string>> protoDefaults_;
+  int groups_ = 0;
   bool inImport_ = false;
 };
 
@@ -751,8 +833,7 @@ Output BuildCpp(std::vector<Tok>& toks, bool mql5, const std::vector<std::string
       else col++;
     }
   };
-  for (Tok& t : toks) {
-    if (t.drop) continue;
+  auto emit = [&](Tok& t) {
     while (line < t.line) put("\n");
     if (t.kind == Kind::Directive) {
       if (col != 1) put("\n");
@@ -763,8 +844,22 @@ Output BuildCpp(std::vector<Tok>& toks, bool mql5, const std::vector<std::string
     t.outCol = col;
     put(t.replaced ? t.repl : t.text);
     put(t.post);
-  }
+  };
+  for (Tok& t : toks)
+    if (!t.drop && t.group < 0) emit(t);
   put("\n};\n");
+  // Definitions that belong outside the program class, each at its own MQL line.
+  int group = -1;
+  for (Tok& t : toks) {
+    if (t.drop || t.group < 0) continue;
+    if (t.group != group) {
+      group = t.group;
+      put("\n#line " + std::to_string(t.line) + " \"" + Escape(displayPath) + "\"\n");
+      line = t.line;
+    }
+    emit(t);
+  }
+  put("\n");
   return o;
 }
 
