@@ -190,6 +190,14 @@ const Construct kConstructs[] = {
      "void OnStart() { MqlTradeRequest r = {0}; MqlRates rates[]; int x = 1; ::x = x; r.action = TRADE_ACTION_DEAL;\n"
      "  if(CopyRates(_Symbol, PERIOD_CURRENT, 0, 10, rates) > 0) Print(LABEL, Max2(1, 2), rates[0].close); }\n",
      nullptr},
+    {"event handlers of every form", "s.mq4",
+     "int OnInit() { return(INIT_SUCCEEDED); }\nvoid OnDeinit(const int reason) {}\nvoid OnTimer() {}\n"
+     "void OnChartEvent(const int id, const long &lparam, const double &dparam, const string &sparam) {}\n"
+     "int OnCalculate(const int rates_total, const int prev_calculated, const int begin, const double &price[])"
+     " { return(rates_total); }\n",
+     nullptr},
+    {"a handler with another signature is never called", "s.mq5", "void OnDeinit() {}\n", "OnDeinit has not the signature"},
+    {"unknown property", "s.mq4", "#property indicator_colour1 clrRed\nvoid OnStart() {}\n", "unknown property"},
     {"MQL4 function in MQL5", "s.mq5", "void OnStart() { if(IsTesting()) Print(1); }\n", "'IsTesting' was not declared"},
     {"MQL4 order constant in MQL5", "s.mq5", "void OnStart() { Print(OP_BUY); }\n", "'OP_BUY' was not declared"},
     {"MQL5 position function in MQL4", "s.mq4", "void OnStart() { Print(PositionsTotal()); }\n",

@@ -401,3 +401,5 @@ double ObjectGetValueByShift(string object_name, int shift);
 int ObjectGetShiftByValue(string object_name, double value);
 bool ObjectSetFiboDescription(string object_name, int index, string text);
 string ObjectGetFiboDescription(string object_name, int index);
+
+template <class F> using mq_handler_OnTradeTransaction = std::false_type;  // no such event in MQL4

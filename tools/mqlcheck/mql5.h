@@ -399,3 +399,7 @@ int ObjectsDeleteAll(long chart_id, int sub_window = -1, int type = -1);
 int ObjectsDeleteAll(long chart_id, string prefix, int sub_window = -1, int object_type = -1);
 int ObjectsTotal(long chart_id, int sub_window = -1, int type = -1);
 string ObjectName(long chart_id, int pos, int sub_window = -1, int type = -1);
+
+template <class F>
+using mq_handler_OnTradeTransaction =
+    mq_one_of<F, void (*)(const MqlTradeTransaction&, const MqlTradeRequest&, const MqlTradeResult&)>;

@@ -680,3 +680,28 @@ bool PlotIndexSetInteger(int plot_index, mq_enum<ENUM_PLOT_PROPERTY_INTEGER> pro
 bool PlotIndexSetString(int plot_index, mq_enum<ENUM_PLOT_PROPERTY_STRING> prop_id, string prop_value);
 int PlotIndexGetInteger(int plot_index, mq_enum<ENUM_PLOT_PROPERTY_INTEGER> prop_id, int prop_modifier = 0);
 bool SetIndexBuffer(int index, mq_array<double>& buffer, mq_enum<ENUM_INDEXBUFFER_TYPE> data_type = INDICATOR_DATA);
+
+// Signatures of the event handlers (checked on the handlers a program defines).
+template <class F, class... Allowed> struct mq_one_of : std::false_type {};
+template <class F, class A, class... Rest> struct mq_one_of<F, A, Rest...>
+    : std::integral_constant<bool, std::is_same<F, A>::value || mq_one_of<F, Rest...>::value> {};
+template <class F> using mq_handler_OnInit = mq_one_of<F, int (*)(), void (*)()>;
+template <class F> using mq_handler_OnDeinit = mq_one_of<F, void (*)(int)>;
+template <class F> using mq_handler_OnTick = mq_one_of<F, void (*)()>;
+template <class F> using mq_handler_OnStart = mq_one_of<F, void (*)(), int (*)()>;
+template <class F> using mq_handler_OnTimer = mq_one_of<F, void (*)()>;
+template <class F> using mq_handler_OnTrade = mq_one_of<F, void (*)()>;
+template <class F> using mq_handler_OnTester = mq_one_of<F, double (*)()>;
+template <class F> using mq_handler_OnTesterInit = mq_one_of<F, void (*)(), int (*)()>;
+template <class F> using mq_handler_OnTesterDeinit = mq_one_of<F, void (*)()>;
+template <class F> using mq_handler_OnTesterPass = mq_one_of<F, void (*)()>;
+template <class F> using mq_handler_OnBookEvent = mq_one_of<F, void (*)(const string&)>;
+template <class F>
+using mq_handler_OnChartEvent = mq_one_of<F, void (*)(int, const long&, const double&, const string&)>;
+template <class F>
+using mq_handler_OnCalculate =
+    mq_one_of<F,
+              int (*)(int, int, const mq_array<datetime>&, const mq_array<double>&, const mq_array<double>&,
+                      const mq_array<double>&, const mq_array<double>&, const mq_array<long>&, const mq_array<long>&,
+                      const mq_array<int>&),
+              int (*)(int, int, int, const mq_array<double>&)>;

@@ -217,6 +217,8 @@ class Rewriter {
   }
 
   const std::vector<std::string>& headers() const { return headers_; }
+  // Event handlers the program defines, with the line of their definition.
+  const std::map<std::string, int>& handlers() const { return handlers_; }
 
  private:
   enum class ScopeKind { Program, Class, Function };
@@ -256,7 +258,12 @@ class Rewriter {
     while (e < d.size() && IsIdentChar(d[e])) e++;
     std::string name = d.substr(k, e - k);
     std::string rest = d.substr(e);
-    if (name == "property" || name == "resource") { Drop(i); return; }
+    if (name == "property") {
+      Property(i, rest);
+      Drop(i);
+      return;
+    }
+    if (name == "resource") { Drop(i); return; }
     if (name == "import") { inImport_ = rest.find('"') != std::string::npos; Drop(i); return; }
     if (name == "include") {
       Drop(i);
@@ -294,6 +301,26 @@ class Rewriter {
     if (name == "undef" || name == "ifdef" || name == "ifndef" || name == "else" || name == "endif") return;
     diags_.push_back({t_[i].line, "unknown preprocessor directive #" + name});
     Drop(i);
+  }
+
+  // #property NAME [value]: the name must be one the language knows.
+  void Property(size_t i, const std::string& rest) {
+    static const std::set<std::string> kBoth = {
+        "copyright", "link", "version", "description", "icon", "stacksize", "library",
+        "indicator_chart_window", "indicator_separate_window", "indicator_height", "indicator_buffers",
+        "indicator_minimum", "indicator_maximum", "indicator_levelcolor", "indicator_levelstyle",
+        "indicator_levelwidth", "script_show_confirm", "script_show_inputs", "tester_file", "tester_indicator",
+        "tester_library", "tester_set", "tester_everytick_calculate"};
+    static const std::set<std::string> kMql4 = {"strict", "show_inputs", "show_confirm", "indicator_applied_price"};
+    static const std::set<std::string> kMql5 = {"strict", "indicator_plots", "indicator_applied_price", "tester_no_cache",
+                                                "service", "optimization_chart_mode"};
+    static const std::regex kNumbered("(indicator_(label|color|style|width|type|level))[0-9]+");
+    size_t a = rest.find_first_not_of(" \t");
+    size_t b = a == std::string::npos ? a : rest.find_first_of(" \t", a);
+    std::string prop = a == std::string::npos ? "" : rest.substr(a, b == std::string::npos ? std::string::npos : b - a);
+    std::smatch m;
+    if (kBoth.count(prop) || (mql5_ ? kMql5 : kMql4).count(prop) || std::regex_match(prop, m, kNumbered)) return;
+    diags_.push_back({t_[i].line, "unknown property '" + prop + "' for " + (mql5_ ? "MQL5" : "MQL4")});
   }
 
   // Skips a balanced expression up to (not including) one of the stop tokens at depth 0.
@@ -535,6 +562,7 @@ class Rewriter {
         if (program) {
           globals_.insert(name);
           DefaultsFromPrototype(name, paren, close);
+          if (name.compare(0, 2, "On") == 0 && !handlers_.count(name)) handlers_[name] = t_[paren - 1].line;
         }
         Parameters(paren, close);
         size_t b = e + 1;
@@ -754,6 +782,7 @@ class Rewriter {
   std::set<std::string> globals_;
   std::set<std::string> typeNames_;
   std::map<std::string, std::vector<std::string>> protoDefaults_;
+  std::map<std::string, int> handlers_;
   int groups_ = 0;
   bool inImport_ = false;
 };
@@ -817,7 +846,7 @@ std::string Escape(const std::string& s) {
 }
 
 Output BuildCpp(std::vector<Tok>& toks, bool mql5, const std::vector<std::string>& headers,
-                const std::string& displayPath) {
+                const std::map<std::string, int>& handlers, const std::string& displayPath) {
   Output o;
   std::string& out = o.text;
   out += mql5 ? "#include \"mql5.h\"\n" : "#include \"mql4.h\"\n";
@@ -858,6 +887,17 @@ Output BuildCpp(std::vector<Tok>& toks, bool mql5, const std::vector<std::string
       line = t.line;
     }
     emit(t);
+  }
+  // A handler with another signature compiles in MQL but is never called.
+  static const char* kHandlers[] = {"OnInit", "OnDeinit", "OnTick", "OnStart", "OnTimer", "OnTrade",
+                                    "OnChartEvent", "OnCalculate", "OnTradeTransaction", "OnTester",
+                                    "OnBookEvent", "OnTesterInit", "OnTesterDeinit", "OnTesterPass"};
+  for (const char* h : kHandlers) {
+    auto it = handlers.find(h);
+    if (it == handlers.end()) continue;
+    put("\n#line " + std::to_string(it->second) + " \"" + Escape(displayPath) + "\"\n");
+    put(std::string("static_assert(mq_handler_") + h + "<decltype(&mq_program::" + h + ")>::value, \"" + h +
+        " has not the signature of the event handler, so the terminal never calls it\");");
   }
   put("\n");
   return o;
@@ -1072,10 +1112,12 @@ int main(int argc, char** argv) {
   std::vector<Tok> toks = Lexer(src, diags).Run();
   if (diags.empty()) CheckStructure(toks, diags);
   std::vector<std::string> headers;
+  std::map<std::string, int> handlers;
   if (diags.empty()) {
     Rewriter rw(toks, lang == 5, diags);
     rw.Run();
     headers = rw.headers();
+    handlers = rw.handlers();
   }
   std::vector<std::string> srcLines;
   {
@@ -1098,7 +1140,7 @@ int main(int argc, char** argv) {
   };
   if (!diags.empty()) { report(diags); return 1; }
 
-  Output cpp = BuildCpp(toks, lang == 5, headers, path);
+  Output cpp = BuildCpp(toks, lang == 5, headers, handlers, path);
   if (emit) { std::fwrite(cpp.text.data(), 1, cpp.text.size(), stdout); return 0; }
 
   char dirTemplate[] = "/tmp/mqlcheck-XXXXXX";
