@@ -903,6 +903,11 @@ Output BuildCpp(std::vector<Tok>& toks, bool mql5, const std::vector<std::string
   return o;
 }
 
+std::string TempRoot() {
+  const char* t = std::getenv("TMPDIR");
+  return t && *t ? t : "/tmp";
+}
+
 struct RunResult {
   int status = -1;
   bool timedOut = false;
@@ -912,14 +917,19 @@ struct RunResult {
 
 RunResult RunCompiler(const std::vector<std::string>& args, int timeoutSec) {
   RunResult r;
-  char logPath[] = "/tmp/mqlcheck-log-XXXXXX";
-  int fd = mkstemp(logPath);
+  std::string logTemplate = TempRoot() + "/mqlcheck-log-XXXXXX";
+  std::vector<char> logPath(logTemplate.begin(), logTemplate.end());
+  logPath.push_back('\0');
+  int fd = mkstemp(logPath.data());
   if (fd < 0) { r.error = std::string("cannot create a temporary file: ") + std::strerror(errno); return r; }
   pid_t pid = fork();
-  if (pid < 0) { r.error = "cannot start the compiler"; close(fd); unlink(logPath); return r; }
+  if (pid < 0) { r.error = "cannot start the compiler"; close(fd); unlink(logPath.data()); return r; }
   if (pid == 0) {
     dup2(fd, 1);
     dup2(fd, 2);
+    // Untranslated messages: the output is parsed.
+    setenv("LC_ALL", "C", 1);
+    setenv("LANG", "C", 1);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -943,11 +953,11 @@ RunResult RunCompiler(const std::vector<std::string>& args, int timeoutSec) {
     waitedMs += 10;
   }
   close(fd);
-  std::ifstream in(logPath, std::ios::binary);
+  std::ifstream in(logPath.data(), std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   r.output = ss.str();
-  unlink(logPath);
+  unlink(logPath.data());
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
@@ -1143,8 +1153,10 @@ int main(int argc, char** argv) {
   Output cpp = BuildCpp(toks, lang == 5, headers, handlers, path);
   if (emit) { std::fwrite(cpp.text.data(), 1, cpp.text.size(), stdout); return 0; }
 
-  char dirTemplate[] = "/tmp/mqlcheck-XXXXXX";
-  const char* dir = mkdtemp(dirTemplate);
+  std::string dirText = TempRoot() + "/mqlcheck-XXXXXX";
+  std::vector<char> dirTemplate(dirText.begin(), dirText.end());
+  dirTemplate.push_back('\0');
+  const char* dir = mkdtemp(dirTemplate.data());
   if (!dir) { std::fprintf(stderr, "mqlcheck: cannot create a temporary folder: %s\n", std::strerror(errno)); return 3; }
   std::vector<std::string> written;
   auto write = [&](const std::string& name, const char* data, size_t size) {
@@ -1166,7 +1178,7 @@ int main(int argc, char** argv) {
   }
   for (const std::string& p : written) unlink(p.c_str());
   rmdir(dir);
-  if (!ok) { std::fprintf(stderr, "mqlcheck: cannot write into %s\n", dirTemplate); return 3; }
+  if (!ok) { std::fprintf(stderr, "mqlcheck: cannot write into %s\n", dirTemplate.data()); return 3; }
   if (rr.timedOut) { std::fprintf(stderr, "mqlcheck: %s took longer than 120 s; stopped\n", cxx.c_str()); return 3; }
   if (!rr.error.empty() || rr.output.find("mqlcheck-exec-failed") != std::string::npos) {
     std::fprintf(stderr, "mqlcheck: cannot run %s (install g++ or pass --cxx)\n", cxx.c_str());
