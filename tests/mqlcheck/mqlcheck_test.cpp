@@ -198,6 +198,8 @@ const Construct kConstructs[] = {
      nullptr},
     {"a handler with another signature is never called", "s.mq5", "void OnDeinit() {}\n", "OnDeinit has not the signature"},
     {"unknown property", "s.mq4", "#property indicator_colour1 clrRed\nvoid OnStart() {}\n", "unknown property"},
+    {"inputs are read-only, extern variables are not", "s.mq4",
+     "input int Period1 = 14;\nextern int Shift = 1;\nvoid OnStart() { Shift = 2; Period1 = 3; }\n", "read-only"},
     {"MQL4 function in MQL5", "s.mq5", "void OnStart() { if(IsTesting()) Print(1); }\n", "'IsTesting' was not declared"},
     {"MQL4 order constant in MQL5", "s.mq5", "void OnStart() { Print(OP_BUY); }\n", "'OP_BUY' was not declared"},
     {"MQL5 position function in MQL4", "s.mq4", "void OnStart() { Print(PositionsTotal()); }\n",

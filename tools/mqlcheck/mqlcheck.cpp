@@ -466,10 +466,13 @@ class Rewriter {
         return;
       }
     }
-    // input / sinput / extern declare program inputs; input group only titles them.
+    // input / sinput / extern declare program inputs; input group only titles them. Inputs
+    // are read-only, extern variables (MQL4) are not.
     if (kind == ScopeKind::Program && (Is(i, "input") || Is(i, "sinput") || Is(i, "extern"))) {
-      Drop(i);
+      if (Is(i, "extern")) Drop(i);
+      else Replace(i, "const");
       if (Is(i + 1, "group")) {
+        Drop(i);
         Drop(i + 1);
         size_t k = i + 2;
         while (k < t_.size() && t_[k].kind == Kind::String) Drop(k++);
@@ -477,8 +480,8 @@ class Rewriter {
         i = k;
         return;
       }
+      s = Is(i, "extern") ? i + 1 : i;
       i++;
-      s = i;
       if (i >= t_.size()) return;
     }
     if (Is(i, "class") || Is(i, "struct") || Is(i, "interface") || Is(i, "union") || Is(i, "enum")) {
