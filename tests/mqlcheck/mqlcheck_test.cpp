@@ -57,7 +57,7 @@ std::vector<int> ReportedLines(const std::string& output) {
 class MqlCheck : public vexan_test::TempDirTest {};
 
 TEST_F(MqlCheck, ValidProgramsPass) {
-    for (const char* name : {"ea.mq4", "indicator.mq4", "ea.mq5", "indicator.mq5"}) {
+    for (const char* name : {"ea.mq4", "indicator.mq4", "script.mq4", "ea.mq5", "indicator.mq5", "script.mq5"}) {
         const CheckRun run = RunCheck(std::string(VEXAN_TEST_DATA) + "/mqlcheck/programs/" + name);
         EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.output;
         EXPECT_EQ(run.output, "") << name;
