@@ -306,6 +306,17 @@ const int MODE_ASCEND = 1;
 const int MODE_DESCEND = 2;
 template <class T> int ArraySort(mq_array<T>& array, int count = WHOLE_ARRAY, int start = 0, int sort_dir = MODE_ASCEND);
 
+// Series and charts by timeframe.
+long SeriesInfoInteger(string symbol_name, mq_tf timeframe, mq_enum<ENUM_SERIES_INFO_INTEGER> prop_id);
+long ChartOpen(string symbol, mq_tf period);
+ENUM_TIMEFRAMES ChartPeriod(long chart_id = 0);
+bool ChartSetSymbolPeriod(long chart_id, string symbol, mq_tf period);
+int ChartWindowOnDropped();
+double ChartPriceOnDropped();
+datetime ChartTimeOnDropped();
+int ChartXOnDropped();
+int ChartYOnDropped();
+
 // Indicators: value at bar shift.
 typedef mq_enum<ENUM_MA_METHOD> mq_ma;
 typedef mq_enum<ENUM_APPLIED_PRICE> mq_price;

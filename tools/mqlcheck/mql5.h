@@ -337,6 +337,20 @@ bool IndicatorRelease(int indicator_handle);
 int IndicatorCreate(string symbol, mq_tf period, mq_enum<ENUM_INDICATOR> indicator_type, int parameters_cnt = 0,
                     const mq_array<MqlParam>& parameters_array = mq_array<MqlParam>());
 
+// Series and charts by timeframe.
+long SeriesInfoInteger(string symbol_name, mq_tf timeframe, mq_enum<ENUM_SERIES_INFO_INTEGER> prop_id);
+long ChartOpen(string symbol, mq_tf period);
+ENUM_TIMEFRAMES ChartPeriod(long chart_id = 0);
+bool ChartSetSymbolPeriod(long chart_id, string symbol, mq_tf period);
+int ChartWindowOnDropped();
+double ChartPriceOnDropped();
+datetime ChartTimeOnDropped();
+int ChartXOnDropped();
+int ChartYOnDropped();
+
+bool ChartIndicatorAdd(long chart_id, int sub_window, int indicator_handle);
+int ChartIndicatorGet(long chart_id, int sub_window, string indicator_shortname);
+
 // Indicators: handles.
 typedef mq_enum<ENUM_MA_METHOD> mq_ma;
 // applied_price may also be the handle of another indicator.

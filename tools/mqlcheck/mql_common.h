@@ -576,7 +576,6 @@ template <class T> int ArrayCopy(mq_array<T>& dst_array, const mq_array<T>& src_
                                  int src_start = 0, int count = WHOLE_ARRAY);
 
 // Series.
-long SeriesInfoInteger(string symbol_name, int timeframe, mq_enum<ENUM_SERIES_INFO_INTEGER> prop_id);
 
 // Global variables of the terminal.
 bool GlobalVariableCheck(string name);
@@ -619,7 +618,6 @@ bool FolderDelete(string folder_name, int common_flag = 0);
 
 // Charts.
 long ChartID();
-long ChartOpen(string symbol, int period);
 long ChartFirst();
 long ChartNext(long chart_id);
 bool ChartClose(long chart_id = 0);
