@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -56,11 +57,21 @@ std::vector<int> ReportedLines(const std::string& output) {
 
 class MqlCheck : public vexan_test::TempDirTest {};
 
+// The valid programs here and the expected programs of the engine's golden cases.
 TEST_F(MqlCheck, ValidProgramsPass) {
-    for (const char* name : {"ea.mq4", "indicator.mq4", "script.mq4", "ea.mq5", "indicator.mq5", "script.mq5"}) {
-        const CheckRun run = RunCheck(std::string(VEXAN_TEST_DATA) + "/mqlcheck/programs/" + name);
-        EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.output;
-        EXPECT_EQ(run.output, "") << name;
+    namespace fs = std::filesystem;
+    std::vector<fs::path> programs;
+    for (const char* name : {"ea.mq4", "indicator.mq4", "script.mq4", "ea.mq5", "indicator.mq5", "script.mq5"})
+        programs.push_back(fs::path(VEXAN_TEST_DATA) / "mqlcheck" / "programs" / name);
+    for (const auto& entry : fs::directory_iterator(fs::path(VEXAN_TEST_DATA) / "golden")) {
+        for (const char* name : {"expected.mq4", "expected.mq5"})
+            if (fs::exists(entry.path() / name)) programs.push_back(entry.path() / name);
+    }
+    ASSERT_GT(programs.size(), 6u);
+    for (const fs::path& program : programs) {
+        const CheckRun run = RunCheck(program.string());
+        EXPECT_EQ(run.exitCode, 0) << program << "\n" << run.output;
+        EXPECT_EQ(run.output, "") << program;
     }
 }
 
