@@ -171,6 +171,7 @@ const Construct kConstructs[] = {
      "double a[], b[5], m[][3];\nint n = 0, arr[] = {1, 2, 3};\n"
      "void f(double &x[], const int &y[]) { ArrayResize(x, 10); x[0] = y[0]; }\n"
      "void OnStart() { double local[]; string names[2] = {\"a\", \"b\"}; f(a, arr); ArrayResize(m, 2); m[1][2] = 1;\n"
+     "  ArrayFill(a, 0, 3, 0); ArrayInitialize(arr, 0);\n"
      "  ArraySetAsSeries(local, true); Print(ArraySize(b), names[0]); }\n",
      nullptr},
     {"call before definition, prototype defaults, overloads", "s.mq5",
