@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "diagram/diagram.h"
+#include "diagram/diagram_document.h"
 #include "diagram/value_text.h"
 #include "ktco/exception_co.h"
 
@@ -262,3 +264,25 @@ TEST(DiagramTest, TypedPropertiesSetByNameReachTheirMembers) {
 }
 
 }  // namespace
+
+TEST(DiagramDocumentTest, EditsMarkTheDocumentModifiedAndResetAndSaveClearIt) {
+    vexan::DiagramDocument document;
+    int notified = 0;
+    document.SetListener([&] { ++notified; });
+    const vexan::ShapeId id = document.Edit([](vexan::Diagram& diagram) {
+        return diagram.AddShape(vexan::Shape::NewNote("note", {10, 10})).Id();
+    });
+    EXPECT_EQ(id, 1);
+    EXPECT_TRUE(document.Modified());
+    document.Saved("/tmp/a.ea4");
+    EXPECT_FALSE(document.Modified());
+    EXPECT_EQ(document.Path(), "/tmp/a.ea4");
+    // A change the diagram refuses marks nothing.
+    EXPECT_THROW(document.Edit([](vexan::Diagram&) -> void { throw std::runtime_error("refused"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(document.Modified());
+    document.Reset(vexan::Diagram(), "");
+    EXPECT_FALSE(document.Modified());
+    EXPECT_EQ(document.Get().ShapeCount(), 0u);
+    EXPECT_EQ(notified, 3);
+}
