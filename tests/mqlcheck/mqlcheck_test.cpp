@@ -188,6 +188,12 @@ const Construct kConstructs[] = {
      "void OnStart() { box = new CBox(); box.next = GetPointer(box); box.Touch(); Print(box.Get(), box.next.Get());\n"
      "  if(CheckPointer(box) == POINTER_DYNAMIC) delete box; }\n",
      nullptr},
+    {"an object named like a pointer elsewhere, arrays of pointers", "s.mq5",
+     "class CItem { public: int v; CItem *next; int Get() const { return(v); } };\nCItem *items[];\nCItem *head = NULL;\n"
+     "void A() { CItem head; head.v = 1; Print(head.Get()); }\n"
+     "void OnStart() { A(); ArrayResize(items, 2); items[0] = new CItem(); items[0].v = 2; head = items[0];\n"
+     "  head.next = items[1]; Print(head.next.Get(), items[1].Get()); }\n",
+     nullptr},
     {"MQL4 series and predefined variables", "s.mq4",
      "void OnTick() { double x = Close[0] + Open[1] + High[2] + Low[3] + Volume[0] + Bid + Ask + Point + Digits + Bars;\n"
      "  datetime t = Time[0]; Print(x, t, iClose(NULL, 0, 1), Bars(Symbol(), PERIOD_H1), Digits(), Point()); }\n",

@@ -441,6 +441,9 @@ double TerminalInfoDouble(mq_enum<ENUM_TERMINAL_INFO_DOUBLE> property_id);
 string TerminalInfoString(mq_enum<ENUM_TERMINAL_INFO_STRING> property_id);
 int MQLInfoInteger(mq_enum<ENUM_MQL_INFO_INTEGER> property_id);
 string MQLInfoString(mq_enum<ENUM_MQL_INFO_STRING> property_id);
+// p.m in MQL works on objects and pointers alike.
+template <class T> T& mq_deref(T& object);
+template <class T> T& mq_deref(T* pointer);
 template <class T> ENUM_POINTER_TYPE CheckPointer(T* pointer);
 template <class T> T* GetPointer(T& object);
 template <class T> T* GetPointer(T* object);

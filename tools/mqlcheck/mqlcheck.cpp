@@ -46,6 +46,7 @@ struct Tok {
   bool replaced = false;
   bool drop = false;
   int outCol = -1;  // 1-based column of the token's text in the C++ output
+  int preCol = -1;  // where the text inserted before it starts
   int group = -1;   // a definition moved behind the program class (methods defined outside their class)
 };
 
@@ -721,7 +722,7 @@ class Rewriter {
           if (kCxxOnly.count(t.text)) Replace(i, t.text + kRenameSuffix);
           if (t.text == "this" && Is(i + 1, ".")) Replace(i + 1, "->");
           if (t.text == "this" && i > 0 && Is(i - 1, "&")) Drop(i - 1);
-          if (pointers_.count(t.text) && Is(i + 1, ".") && IsIdent(i + 2)) Replace(i + 1, "->");
+          if (pointers_.count(t.text)) PointerAccess(i);
           if (i > 0 && Is(i - 1, "::") && (globals_.count(t.text) || typeNames_.count(t.text)) &&
               (i < 2 || !(IsIdent(i - 2) || Is(i - 2, ">")))) {
             Replace(i - 1, "mq_program::");
@@ -733,6 +734,22 @@ class Rewriter {
         default: break;
       }
     }
+  }
+
+  // `p.m` on a name declared as a pointer somewhere. A member (`a.p.m`) gets `->`; a variable,
+  // possibly indexed (`p[i].m`), goes through mq_deref, which takes objects and pointers
+  // alike, so an object of the same name elsewhere still checks.
+  void PointerAccess(size_t i) {
+    bool member = i > 0 && (Is(i - 1, ".") || Is(i - 1, "->") || Is(i - 1, "::"));
+    if (member) {
+      if (Is(i + 1, ".") && IsIdent(i + 2)) Replace(i + 1, "->");
+      return;
+    }
+    size_t k = i + 1;
+    while (Is(k, "[")) k = Match(k) + 1;
+    if (k >= t_.size() || !Is(k, ".") || !IsIdent(k + 1)) return;
+    t_[i].pre += "mq_deref(";
+    t_[k - 1].post += ")";
   }
 
   std::string DateLiteral(const Tok& t) {
@@ -872,6 +889,7 @@ Output BuildCpp(std::vector<Tok>& toks, bool mql5, const std::vector<std::string
     } else {
       put(" ");
     }
+    t.preCol = col;
     put(t.pre);
     t.outCol = col;
     put(t.replaced ? t.repl : t.text);
@@ -975,6 +993,8 @@ std::string CleanMessage(std::string m) {
       {std::regex("\\bmq_line\\b"), "ENUM_MQL4_INDICATOR_LINE"},
       {std::regex("\\bmq_volume\\b"), "ENUM_APPLIED_VOLUME"},
       {std::regex("\\bmq_null\\b"), "NULL"},
+      {std::regex("mq_deref\\(([^()]*)\\)"), "$1"},
+      {std::regex(" before 'mq_deref'"), ""},
       {std::regex("mq_enum<([A-Za-z0-9_]+)>"), "$1"},
       {std::regex("const mq_array<([^<>]+)>&"), "const $1[]"},
       {std::regex("mq_array<mq_array<([^<>]+)> >"), "$1[][]"},
@@ -1032,7 +1052,7 @@ std::vector<Diag> ParseCompilerOutput(const std::string& output, const std::stri
       // The missing token belongs after the previous token, usually on an earlier line.
       for (size_t k = 0; k < toks.size(); k++) {
         if (toks[k].drop || toks[k].line != ln || toks[k].outCol < 0) continue;
-        if (col >= toks[k].outCol && col < toks[k].outCol + (int)(toks[k].replaced ? toks[k].repl : toks[k].text).size()) {
+        if (col >= toks[k].preCol && col < toks[k].outCol + (int)(toks[k].replaced ? toks[k].repl : toks[k].text).size()) {
           for (size_t j = k; j-- > 0;) {
             if (!toks[j].drop && toks[j].kind != Kind::Directive) { at = toks[j].line; break; }
           }
