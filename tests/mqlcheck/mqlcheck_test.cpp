@@ -1,5 +1,5 @@
-// mqlcheck must pass valid programs and reject broken ones at the broken MQL line: each
-// case below breaks one line of a valid program in one way.
+// mqlcheck must pass valid programs, reject broken ones at the broken MQL line, judge the
+// constructs where MQL and C++ differ as MQL does, and answer bad input with a message.
 
 #include <gtest/gtest.h>
 
