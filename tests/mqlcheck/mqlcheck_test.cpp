@@ -215,6 +215,8 @@ const Construct kConstructs[] = {
      " { return(rates_total); }\n",
      nullptr},
     {"a handler with another signature is never called", "s.mq5", "void OnDeinit() {}\n", "OnDeinit has not the signature"},
+    {"an indicator without OnCalculate", "s.mq5",
+     "#property indicator_chart_window\nint OnInit() { return(INIT_SUCCEEDED); }\n", "needs an OnCalculate"},
     {"unknown property", "s.mq4", "#property indicator_colour1 clrRed\nvoid OnStart() {}\n", "unknown property"},
     {"inputs are read-only, extern variables are not", "s.mq4",
      "input int Period1 = 14;\nextern int Shift = 1;\nvoid OnStart() { Shift = 2; Period1 = 3; }\n", "read-only"},
@@ -256,7 +258,7 @@ TEST_F(MqlCheck, UnreadableInputIsReported) {
         const char* message;
     };
     const Case cases[] = {
-        {"empty.mq4", "", 0, ""},
+        {"empty.mq4", "", 1, ":1: error: no event handler"},
         {"binary.mq5", std::string("\x7f" "ELF\0\0\0", 7), 2, "is not a text file"},
         {"utf16.mq5", std::string("\xff\xfe/\0/\0", 6), 2, "UTF-16"},
         {"open_comment.mq4", "int x = 1;\n/* never closed\n", 1, "unterminated comment"},

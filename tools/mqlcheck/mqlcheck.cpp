@@ -215,11 +215,25 @@ class Rewriter {
     size_t i = 0;
     Scope(i, ScopeKind::Program);
     LocalRewrites();
+    CheckHandlers();
   }
 
   const std::vector<std::string>& headers() const { return headers_; }
   // Event handlers the program defines, with the line of their definition.
   const std::map<std::string, int>& handlers() const { return handlers_; }
+
+  // MetaEditor refuses a program without any event handler, and an indicator draws nothing
+  // without OnCalculate.
+  void CheckHandlers() {
+    static const char* kEvents[] = {"OnInit", "OnDeinit", "OnTick", "OnStart", "OnCalculate", "OnTimer",
+                                    "OnChartEvent", "OnTrade", "OnTradeTransaction", "OnTester", "OnBookEvent",
+                                    "start", "init", "deinit"};
+    bool any = false;
+    for (const char* e : kEvents) any = any || handlers_.count(e);
+    if (!any) diags_.push_back({1, "no event handler in the program (OnInit, OnTick, OnStart, OnCalculate, ...)"});
+    if (indicatorLine_ && !handlers_.count("OnCalculate") && !handlers_.count("start"))
+      diags_.push_back({indicatorLine_, "an indicator (this #property) needs an OnCalculate handler"});
+  }
 
  private:
   enum class ScopeKind { Program, Class, Function };
@@ -319,6 +333,7 @@ class Rewriter {
     size_t a = rest.find_first_not_of(" \t");
     size_t b = a == std::string::npos ? a : rest.find_first_of(" \t", a);
     std::string prop = a == std::string::npos ? "" : rest.substr(a, b == std::string::npos ? std::string::npos : b - a);
+    if (prop.compare(0, 10, "indicator_") == 0 && !indicatorLine_) indicatorLine_ = t_[i].line;
     std::smatch m;
     if (kBoth.count(prop) || (mql5_ ? kMql5 : kMql4).count(prop) || std::regex_match(prop, m, kNumbered)) return;
     diags_.push_back({t_[i].line, "unknown property '" + prop + "' for " + (mql5_ ? "MQL5" : "MQL4")});
@@ -566,7 +581,8 @@ class Rewriter {
         if (program) {
           globals_.insert(name);
           DefaultsFromPrototype(name, paren, close);
-          if (name.compare(0, 2, "On") == 0 && !handlers_.count(name)) handlers_[name] = t_[paren - 1].line;
+          bool legacy = name == "start" || name == "init" || name == "deinit";
+          if ((name.compare(0, 2, "On") == 0 || legacy) && !handlers_.count(name)) handlers_[name] = t_[paren - 1].line;
         }
         Parameters(paren, close);
         size_t b = e + 1;
@@ -803,6 +819,7 @@ class Rewriter {
   std::set<std::string> typeNames_;
   std::map<std::string, std::vector<std::string>> protoDefaults_;
   std::map<std::string, int> handlers_;
+  int indicatorLine_ = 0;
   int groups_ = 0;
   bool inImport_ = false;
 };
