@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "diagram/diagram.h"
+#include "diagram/shape_geometry.h"
+
+using namespace vexan;
+
+namespace {
+
+Shape BlockAt(double x, double y, double w, double h) {
+    Shape shape(ShapeKind::Logic);
+    shape.SetPosition({x, y});
+    shape.SetSize({w, h});
+    return shape;
+}
+
+}  // namespace
+
+TEST(ShapeGeometryTest, BorderPointIsWhereTheSegmentFromTheAnchorLeavesTheBox) {
+    const Box box{100, 100, 60, 40};  // centre 130,120
+    struct Case {
+        RealPoint to;
+        RealPoint expected;
+    } cases[] = {
+        {{130, 0}, {130, 100}},    // straight up: top edge
+        {{300, 120}, {160, 120}},  // right: the exclusive right edge
+        {{130, 400}, {130, 140}},  // down: bottom
+        {{0, 120}, {100, 120}},    // left
+        {{230, 220}, {150, 140}},  // 45 degrees down-right leaves through the bottom
+        {{140, 125}, {130, 120}},  // both inside: the centre
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "to " << c.to.x << "," << c.to.y);
+        const RealPoint p = BorderPoint(box, BoxCentre(box), c.to);
+        EXPECT_DOUBLE_EQ(p.x, c.expected.x);
+        EXPECT_DOUBLE_EQ(p.y, c.expected.y);
+    }
+}
+
+TEST(ShapeGeometryTest, ArrowRunsBorderToBorderAndIsHitNearItsLineOnly) {
+    Diagram diagram;
+    const ShapeId a = diagram.AddShape(BlockAt(0, 0, 100, 50)).Id();
+    const ShapeId b = diagram.AddShape(BlockAt(300, 0, 100, 50)).Id();
+    const ShapeId arrow = diagram.AddShape(Shape::NewArrow(a, b)).Id();
+    const std::vector<RealPoint> path = ArrowPath(diagram, *diagram.FindShape(arrow));
+    ASSERT_EQ(path.size(), 2u);
+    EXPECT_EQ(path[0], (RealPoint{100, 25}));
+    EXPECT_EQ(path[1], (RealPoint{300, 25}));
+
+    struct Case {
+        RealPoint point;
+        ShapeId expected;
+    } cases[] = {
+        {{200, 25}, arrow},    // on the line
+        {{200, 27}, arrow},    // 2 px off, inside the segment's enlarged box
+        {{200, 28}, kNoShape}, // beyond it
+        {{50, 25}, a},         // inside the source block
+        {{350, 49}, b},
+        {{350, 50}, kNoShape}, // bottom edge is exclusive
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.point.x << "," << c.point.y);
+        EXPECT_EQ(ShapeAt(diagram, c.point), c.expected);
+    }
+
+    // A dangling arrow has no path and is never hit.
+    diagram.FindShape(arrow)->SetTarget(99);
+    EXPECT_TRUE(ArrowPath(diagram, *diagram.FindShape(arrow)).empty());
+}
+
+TEST(ShapeGeometryTest, TheLaterOfOverlappingShapesIsOnTop) {
+    Diagram diagram;
+    diagram.AddShape(BlockAt(0, 0, 100, 100));
+    const ShapeId top = diagram.AddShape(BlockAt(50, 50, 100, 100)).Id();
+    EXPECT_EQ(ShapeAt(diagram, {75, 75}), top);
+}
+
+TEST(ShapeGeometryTest, ControlPointsBendTheArrowAndTheirEndsAimAtThem) {
+    Diagram diagram;
+    const ShapeId a = diagram.AddShape(BlockAt(0, 0, 100, 50)).Id();
+    const ShapeId b = diagram.AddShape(BlockAt(300, 200, 100, 50)).Id();
+    Shape line = Shape::NewArrow(a, b);
+    StoredProperty points{"control_points", "listrealpoint", "", {}};
+    points.children.push_back(XmlElement{"item", {}, "350.000000,25.000000", {}});
+    line.SetProperty(points);
+    const ShapeId arrow = diagram.AddShape(line).Id();
+    const std::vector<RealPoint> path = ArrowPath(diagram, *diagram.FindShape(arrow));
+    ASSERT_EQ(path.size(), 3u);
+    EXPECT_EQ(path[0], (RealPoint{100, 25}));
+    EXPECT_EQ(path[1], (RealPoint{350, 25}));
+    EXPECT_EQ(path[2], (RealPoint{350, 200}));
+    EXPECT_EQ(ShapeAt(diagram, {350, 100}), arrow);
+}
+
+TEST(ShapeGeometryTest, HandlesSitOnCornersAndEdgeMiddles) {
+    const Box box{10, 20, 101, 51};
+    struct Case {
+        RealPoint point;
+        int handle;
+    } cases[] = {
+        {{10, 20}, 0}, {{60, 20}, 1}, {{110, 20}, 2}, {{110, 45}, 3}, {{110, 70}, 4},
+        {{60, 70}, 5}, {{10, 70}, 6}, {{10, 45}, 7}, {{7, 17}, 0},   {{60, 45}, -1},
+        {{14, 20}, -1},  // 7 px squares: 4 px right of a centre is outside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.point.x << "," << c.point.y);
+        EXPECT_EQ(HandleAt(box, c.point), c.handle);
+    }
+}
+
+TEST(ShapeGeometryTest, GridSnapRoundsDownAndTextSplitsAtEveryLineBreak) {
+    EXPECT_EQ(SnapToGrid({19.9, 20}, 10, 10), (RealPoint{10, 20}));
+    EXPECT_EQ(SnapToGrid({-1, 5}, 10, 10), (RealPoint{-10, 0}));
+    EXPECT_EQ(SnapToGrid({17, 23}, 0, 0), (RealPoint{17, 23}));
+
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {""}},
+        {"Buy", {"Buy"}},
+        {"a\nb", {"a", "b"}},
+        {"a\r\nb", {"a", "", "b"}},  // each of \r and \n breaks, as the drawing does
+        {"a\n", {"a", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TextLines(c.text), c.lines);
+    }
+}
+
+TEST(ShapeGeometryTest, TextLinesStartSevenPixelsInsideAtTheLineHeight) {
+    Shape shape = BlockAt(10.7, 20.2, 80, 60);
+    EXPECT_EQ(TextLineOrigin(shape, 0), (RealPoint{17, 27}));
+    EXPECT_EQ(TextLineOrigin(shape, 2), (RealPoint{17, 27 + 2.0 * shape.LineHeight()}));
+}
+
+TEST(ShapeGeometryTest, SolidHeadPointsAtTheTargetAndRubberBandTakesWholeBoxes) {
+    const std::vector<RealPoint> head = SolidHead({100, 0}, {0, 0});
+    ASSERT_EQ(head.size(), 3u);
+    EXPECT_EQ(head[0], (RealPoint{100, 0}));
+    EXPECT_EQ(head[1], (RealPoint{90, -4}));
+    EXPECT_EQ(head[2], (RealPoint{90, 4}));
+    const std::vector<RealPoint> down = SolidHead({0, 100}, {0, 0});
+    EXPECT_EQ(down[1], (RealPoint{4, 90}));
+
+    Diagram diagram;
+    const ShapeId inside = diagram.AddShape(BlockAt(10, 10, 50, 50)).Id();
+    diagram.AddShape(BlockAt(90, 10, 50, 50));  // crosses the band's right edge
+    EXPECT_EQ(ShapesInside(diagram, {0, 0, 100, 100}), std::vector<ShapeId>{inside});
+    EXPECT_EQ(DiagramExtent(diagram), (RealPoint{140, 60}));
+    EXPECT_EQ(DiagramExtent(Diagram()), (RealPoint{500, 500}));
+}
