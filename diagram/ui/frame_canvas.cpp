@@ -1,24 +1,476 @@
 #include "diagram/ui/frame_canvas.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <wx/dcbuffer.h>
+#include <wx/textdlg.h>
+
+#include "diagram/ui/new_block_dialog.h"
+#include "diagram/ui/shape_painter.h"
 #include "engine/block_schema.h"
+#include "ktco/exception_co.h"
 
 namespace vexan {
 
+namespace {
+
+bool Contains(const std::vector<ShapeId>& ids, ShapeId id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+std::optional<std::string> ShowBlockPicker(wxWindow* parent, const std::vector<std::string>& names) {
+    frmNewBlock picker(parent, "New Block", wxSize(429, 481));
+    picker.Fill(names);
+    if (picker.ShowModal() != wxID_OK) return std::nullopt;
+    return picker.Selected();
+}
+
+std::optional<std::string> ShowNoteDialog(wxWindow* parent) {
+    wxTextEntryDialog dialog(parent, "", "Enter text", "Your text here", wxOK | wxCANCEL | wxCENTRE);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.GetValue().ToStdString(wxConvUTF8);
+}
+
+// The new box of a shape whose handle was dragged by delta; a move that would flip the box
+// is not applied.
+Box ResizedBox(Box box, int handle, RealPoint delta) {
+    const bool left = handle == 0 || handle == 6 || handle == 7;
+    const bool right = handle == 2 || handle == 3 || handle == 4;
+    const bool top = handle == 0 || handle == 1 || handle == 2;
+    const bool bottom = handle == 4 || handle == 5 || handle == 6;
+    if (left && box.width - delta.x > 1) box.x += delta.x, box.width -= delta.x;
+    if (right && box.width + delta.x > 1) box.width += delta.x;
+    if (top && box.height - delta.y > 1) box.y += delta.y, box.height -= delta.y;
+    if (bottom && box.height + delta.y > 1) box.height += delta.y;
+    return box;
+}
+
+// Dragging an edge handle scales the text, the box refits, and the opposite edge stays put.
+void ApplyResize(Shape& shape, int handle, RealPoint delta, const TextMeasurer& measurer) {
+    const Box before = ShapeBox(shape);
+    const Box after = ResizedBox(before, handle, delta);
+    if (handle != 1 && handle != 3 && handle != 5 && handle != 7) return;  // corners change nothing
+    if (shape.Kind() == ShapeKind::Other || shape.Kind() == ShapeKind::Line) return;
+    shape.Scale(after.width / before.width, after.height / before.height, &measurer);
+    const RealPoint size = shape.Size();
+    if (handle == 1) shape.SetPosition({before.x, before.y - (size.y - before.height)});
+    if (handle == 7) shape.SetPosition({before.x - (size.x - before.width), before.y});
+}
+
+}  // namespace
+
 FrameCanvas::FrameCanvas(wxWindow* parent, DiagramDocument& document, const ktfx::BlockSchema& library)
-    : wxScrolledWindow(parent, wxID_ANY), document_(document), library_(library) {}
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxHSCROLL | wxVSCROLL | wxBORDER_STATIC | wxWANTS_CHARS),
+      document_(document),
+      library_(library) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetScrollRate(10, 10);
+    pickBlock = [this](const std::vector<std::string>& names) { return ShowBlockPicker(this, names); };
+    askNoteText = [this]() { return ShowNoteDialog(this); };
+    Bind(wxEVT_PAINT, &FrameCanvas::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &FrameCanvas::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &FrameCanvas::OnLeftUp, this);
+    Bind(wxEVT_MOTION, &FrameCanvas::OnMotion, this);
+    Bind(wxEVT_LEAVE_WINDOW, &FrameCanvas::OnLeave, this);
+    Bind(wxEVT_KEY_DOWN, &FrameCanvas::OnKeyDown, this);
+    Bind(wxEVT_MOUSEWHEEL, &FrameCanvas::OnWheel, this);
+    UpdateVirtualSize();
+}
 
 FrameCanvas::~FrameCanvas() = default;
 
 void FrameCanvas::SetToolMode(int mode) {
+    if (drag_ == Drag::Arrow) drag_ = Drag::None;
+    arrowSource_ = kNoShape;
+    const bool changed = mode != toolMode_;
     toolMode_ = mode;
-    if (onToolModeChanged) onToolModeChanged(mode);
+    SetCursor(mode == kToolDesign ? wxNullCursor : wxCursor(wxCURSOR_CROSS));
+    Refresh(false);
+    if (changed && onToolModeChanged) onToolModeChanged(mode);
 }
-void FrameCanvas::SetScale(double scale) { document_.Edit([&](Diagram& d) { d.Settings().scale = scale; }); }
+
 double FrameCanvas::Scale() const { return document_.Get().Settings().scale; }
-void FrameCanvas::SetHoverColour(const Colour&) {}
-void FrameCanvas::SetGrid(bool) {}
-void FrameCanvas::DiagramReplaced() { selection_.clear(); Refresh(); }
-void FrameCanvas::DeleteSelection() {}
-void FrameCanvas::CancelTool() { SetToolMode(kToolDesign); }
+
+void FrameCanvas::EditSettings(const std::function<void(CanvasSettings&)>& change) {
+    const bool modified = document_.Modified();
+    document_.Edit([&](Diagram& diagram) { change(diagram.Settings()); });
+    document_.SetModified(modified);
+}
+
+void FrameCanvas::SetScale(double scale) {
+    const CanvasSettings& settings = document_.Get().Settings();
+    if (!(scale > 0) || !std::isfinite(scale)) return;
+    scale = std::clamp(scale, std::min(settings.minScale, 0.1), std::max(settings.maxScale, 5.0));
+    if (scale == settings.scale) return;
+    EditSettings([&](CanvasSettings& s) { s.scale = scale; });
+    UpdateVirtualSize();
+    Refresh(false);
+}
+
+void FrameCanvas::SetHoverColour(const Colour& colour) {
+    if (colour == document_.Get().Settings().hoverColour) return;
+    const bool modified = document_.Modified();
+    document_.Edit([&](Diagram& diagram) {
+        diagram.Settings().hoverColour = colour;
+        for (const auto& shape : diagram.Shapes())
+            if (shape->Kind() != ShapeKind::Other && shape->FindProperty("hover_color"))
+                shape->SetProperty(StoredProperty{"hover_color", "colour",
+                                                  std::to_string(colour.red) + "," + std::to_string(colour.green) +
+                                                      "," + std::to_string(colour.blue) + "," +
+                                                      std::to_string(colour.alpha),
+                                                  {}});
+    });
+    document_.SetModified(modified);
+    Refresh(false);
+}
+
+void FrameCanvas::SetGrid(bool shown) {
+    if (shown == document_.Get().Settings().GridShown()) return;
+    EditSettings([&](CanvasSettings& s) { s.SetGrid(shown); });
+    Refresh(false);
+}
+
+void FrameCanvas::DiagramReplaced() {
+    selection_.clear();
+    hover_ = kNoShape;
+    drag_ = Drag::None;
+    preview_.reset();
+    arrowSource_ = kNoShape;
+    UpdateVirtualSize();
+    Scroll(0, 0);
+    Refresh();
+}
+
+void FrameCanvas::Select(const std::vector<ShapeId> & ids) {
+    selection_.clear();
+    for (ShapeId id : ids)
+        if (document_.Get().FindShape(id) && !Contains(selection_, id)) selection_.push_back(id);
+    Refresh(false);
+}
+
+void FrameCanvas::DeleteSelection() {
+    std::vector<ShapeId> doomed;
+    for (ShapeId id : selection_)
+        if (document_.Get().FindShape(id)) doomed.push_back(id);
+    selection_.clear();
+    hover_ = kNoShape;
+    if (doomed.empty()) return;
+    document_.Edit([&](Diagram& diagram) {
+        for (ShapeId id : doomed) diagram.RemoveShape(id);  // an arrow removed with its block is gone already
+    });
+    UpdateVirtualSize();
+    Refresh(false);
+}
+
+void FrameCanvas::CancelTool() {
+    drag_ = Drag::None;
+    preview_.reset();
+    SetToolMode(kToolDesign);
+}
+
+RealPoint FrameCanvas::ToDiagram(const wxPoint& device) const {
+    const wxPoint unscrolled = CalcUnscrolledPosition(device);
+    const double scale = Scale() > 0 ? Scale() : 1;
+    return {unscrolled.x / scale, unscrolled.y / scale};
+}
+
+wxPoint FrameCanvas::ToDevice(RealPoint point) const {
+    const double scale = Scale() > 0 ? Scale() : 1;
+    return CalcScrolledPosition(wxPoint(int(std::lround(point.x * scale)), int(std::lround(point.y * scale))));
+}
+
+bool FrameCanvas::GridUsed() const { return (document_.Get().Settings().style & kCanvasGridUse) != 0; }
+
+RealPoint FrameCanvas::Snap(RealPoint point) const {
+    if (!GridUsed()) return point;
+    const CanvasSettings& s = document_.Get().Settings();
+    return SnapToGrid(point, s.gridWidth, s.gridHeight);
+}
+
+void FrameCanvas::UpdateVirtualSize() {
+    const RealPoint extent = DiagramExtent(document_.Get());
+    const double scale = Scale() > 0 ? Scale() : 1;
+    // Room beyond the last shape, so there is always space to place the next one.
+    SetVirtualSize(int((extent.x + 300) * scale), int((extent.y + 300) * scale));
+}
+
+void FrameCanvas::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    DoPrepareDC(dc);
+    const double scale = Scale() > 0 ? Scale() : 1;
+    dc.SetUserScale(scale, scale);
+    const wxSize client = GetClientSize();
+    const RealPoint origin = ToDiagram(wxPoint(0, 0));
+    const Box area{origin.x, origin.y, client.x / scale + 1, client.y / scale + 1};
+
+    PaintView view;
+    view.selection = selection_;
+    view.hover = hover_;
+    if (drag_ == Drag::Arrow) {
+        if (const Shape* source = document_.Get().FindShape(arrowSource_)) {
+            view.pendingArrow = true;
+            view.arrowFrom = BoxCentre(ShapeBox(*source));
+            view.arrowTo = pointer_;
+        }
+    }
+    if (drag_ == Drag::Band) {
+        view.rubberBand = true;
+        view.band = {std::min(dragStart_.x, pointer_.x), std::min(dragStart_.y, pointer_.y),
+                     std::fabs(pointer_.x - dragStart_.x), std::fabs(pointer_.y - dragStart_.y)};
+    }
+    ShapePainter(dc).Draw(preview_ ? *preview_ : document_.Get(), view, area);
+}
+
+void FrameCanvas::PlaceBlock(RealPoint at, bool start, bool keepTool) {
+    const std::vector<std::string> names = start ? library_.EventBlockNames() : library_.ActionBlockNames();
+    const std::optional<std::string> name = pickBlock ? pickBlock(names) : std::nullopt;
+    if (!name || name->empty()) return;  // cancelled: the tool stays
+    const std::string blockText = library_.BlockText(*name);
+    WxTextMeasurer measurer;
+    ShapeId placed = kNoShape;
+    try {
+        placed = document_.Edit([&](Diagram& diagram) {
+            return diagram
+                .AddShape(Shape::NewBlock(start ? ShapeKind::RLogic : ShapeKind::Logic, *name, blockText, at, &measurer))
+                .Id();
+        });
+    } catch (const ktco::ExceptionCo&) {
+        return;  // the diagram refuses the class: nothing placed
+    }
+    selection_ = {placed};
+    FinishPlacement(keepTool);
+}
+
+void FrameCanvas::PlaceNote(RealPoint at, bool keepTool) {
+    const std::optional<std::string> text = askNoteText ? askNoteText() : std::nullopt;
+    if (!text) return;
+    WxTextMeasurer measurer;
+    ShapeId placed = kNoShape;
+    try {
+        placed = document_.Edit(
+            [&](Diagram& diagram) { return diagram.AddShape(Shape::NewNote(*text, at, &measurer)).Id(); });
+    } catch (const ktco::ExceptionCo&) {
+        return;
+    }
+    selection_ = {placed};
+    FinishPlacement(keepTool);
+}
+
+void FrameCanvas::FinishPlacement(bool keepTool) {
+    UpdateVirtualSize();
+    if (!keepTool) SetToolMode(kToolDesign);
+    Refresh(false);
+}
+
+void FrameCanvas::FinishArrow(ShapeId target) {
+    const ShapeId source = arrowSource_;
+    drag_ = Drag::None;
+    arrowSource_ = kNoShape;
+    if (source == kNoShape || target == kNoShape) {
+        Refresh(false);
+        return;
+    }
+    ShapeId arrow = kNoShape;
+    try {
+        arrow = document_.Edit([&](Diagram& diagram) { return diagram.AddShape(Shape::NewArrow(source, target)).Id(); });
+    } catch (const ktco::ExceptionCo&) {
+        arrow = kNoShape;
+    }
+    if (arrow != kNoShape) selection_ = {arrow};
+    SetToolMode(kToolDesign);
+    Refresh(false);
+}
+
+void FrameCanvas::OnLeftDown(wxMouseEvent& event) {
+    SetFocus();
+    const RealPoint point = ToDiagram(event.GetPosition());
+    pointer_ = point;
+    const Diagram& diagram = document_.Get();
+    switch (toolMode_) {
+        case kToolBlock:
+        case kToolStart:
+            PlaceBlock(Snap(point), toolMode_ == kToolStart, event.ControlDown());
+            return;
+        case kToolNote:
+            PlaceNote(Snap(point), event.ControlDown());
+            return;
+        case kToolArrow:
+        case 10: {  // the framework's own code for the connection tool
+            const ShapeId under = NodeAt(diagram, point);
+            if (drag_ == Drag::Arrow) {  // second click of a click-click connection
+                FinishArrow(under);
+                return;
+            }
+            if (under == kNoShape) return;
+            drag_ = Drag::Arrow;
+            arrowSource_ = under;
+            CaptureMouse();
+            Refresh(false);
+            return;
+        }
+        default:
+            break;
+    }
+
+    // Design: handles of a single selected shape first, then shapes, then a rubber band.
+    dragStart_ = point;
+    dragDelta_ = {};
+    if (selection_.size() == 1) {
+        const Shape* selected = diagram.FindShape(selection_.front());
+        if (selected && selected->Kind() != ShapeKind::Line) {
+            handle_ = HandleAt(ShapeBox(*selected), point);
+            if (handle_ >= 0) {
+                drag_ = Drag::Resize;
+                preview_ = diagram;
+                CaptureMouse();
+                return;
+            }
+        }
+    }
+    const ShapeId under = ShapeAt(diagram, point);
+    if (under == kNoShape) {
+        if (!event.ShiftDown()) selection_.clear();
+        drag_ = Drag::Band;
+        CaptureMouse();
+        Refresh(false);
+        return;
+    }
+    if (event.ShiftDown() && event.ControlDown()) {
+        selection_.erase(std::remove(selection_.begin(), selection_.end(), under), selection_.end());
+    } else if (event.ShiftDown()) {
+        if (!Contains(selection_, under)) selection_.push_back(under);
+    } else if (!Contains(selection_, under)) {
+        selection_ = {under};
+    }
+    if (Contains(selection_, under) && diagram.FindShape(under)->Kind() != ShapeKind::Line) {
+        drag_ = Drag::Move;
+        preview_ = diagram;
+        CaptureMouse();
+    }
+    Refresh(false);
+}
+
+void FrameCanvas::OnMotion(wxMouseEvent& event) {
+    const RealPoint point = ToDiagram(event.GetPosition());
+    pointer_ = point;
+    const Diagram& diagram = document_.Get();
+    if (drag_ == Drag::Move || drag_ == Drag::Resize) {
+        RealPoint delta{point.x - dragStart_.x, point.y - dragStart_.y};
+        if (GridUsed()) {
+            // Whole grid steps: the shape keeps its offset from the grid.
+            const CanvasSettings& s = diagram.Settings();
+            if (s.gridWidth > 0) delta.x = std::trunc(delta.x / s.gridWidth) * s.gridWidth;
+            if (s.gridHeight > 0) delta.y = std::trunc(delta.y / s.gridHeight) * s.gridHeight;
+        }
+        if (delta == dragDelta_) return;
+        dragDelta_ = delta;
+        preview_ = diagram;
+        WxTextMeasurer measurer;
+        if (drag_ == Drag::Move) {
+            for (ShapeId id : selection_)
+                if (Shape* shape = preview_->FindShape(id); shape && shape->Kind() != ShapeKind::Line) {
+                    const RealPoint p = diagram.FindShape(id)->Position();
+                    shape->SetPosition({p.x + delta.x, p.y + delta.y});
+                }
+        } else if (Shape* shape = preview_->FindShape(selection_.front())) {
+            ApplyResize(*shape, handle_, delta, measurer);
+        }
+        Refresh(false);
+        return;
+    }
+    if (drag_ == Drag::Arrow || drag_ == Drag::Band) {
+        Refresh(false);
+        return;
+    }
+    const ShapeId under = ShapeAt(diagram, point);
+    if (under != hover_) {
+        hover_ = under;
+        Refresh(false);
+    }
+}
+
+void FrameCanvas::OnLeftUp(wxMouseEvent& event) {
+    if (HasCapture()) ReleaseMouse();
+    const RealPoint point = ToDiagram(event.GetPosition());
+    pointer_ = point;
+    const Drag drag = drag_;
+    if (drag == Drag::Arrow) {
+        const ShapeId under = NodeAt(document_.Get(), point);
+        // Released on the source: the connection waits for a click on the target.
+        if (under == arrowSource_) return;
+        FinishArrow(under);
+        return;
+    }
+    drag_ = Drag::None;
+    if (drag == Drag::Band) {
+        const Box band{std::min(dragStart_.x, point.x), std::min(dragStart_.y, point.y),
+                       std::fabs(point.x - dragStart_.x), std::fabs(point.y - dragStart_.y)};
+        for (ShapeId id : ShapesInside(document_.Get(), band))
+            if (!Contains(selection_, id)) selection_.push_back(id);
+        Refresh(false);
+        return;
+    }
+    if ((drag == Drag::Move || drag == Drag::Resize) && preview_ && dragDelta_ != RealPoint{}) {
+        const RealPoint delta = dragDelta_;
+        const std::vector<ShapeId> moved = selection_;
+        const int handle = handle_;
+        document_.Edit([&](Diagram& diagram) {
+            WxTextMeasurer measurer;
+            if (drag == Drag::Move) {
+                for (ShapeId id : moved)
+                    if (Shape* shape = diagram.FindShape(id); shape && shape->Kind() != ShapeKind::Line)
+                        shape->SetPosition({shape->Position().x + delta.x, shape->Position().y + delta.y});
+                // Nothing may end up at negative coordinates: shift everything back into view.
+                double minX = 0, minY = 0;
+                for (const auto& shape : diagram.Shapes())
+                    if (shape->Kind() != ShapeKind::Line) {
+                        minX = std::min(minX, shape->Position().x);
+                        minY = std::min(minY, shape->Position().y);
+                    }
+                if (minX < 0 || minY < 0)
+                    for (const auto& shape : diagram.Shapes())
+                        if (shape->Kind() != ShapeKind::Line)
+                            shape->SetPosition({shape->Position().x - minX, shape->Position().y - minY});
+            } else if (Shape* shape = diagram.FindShape(moved.front())) {
+                ApplyResize(*shape, handle, delta, measurer);
+            }
+        });
+        UpdateVirtualSize();
+    }
+    preview_.reset();
+    Refresh(false);
+}
+
+void FrameCanvas::OnLeave(wxMouseEvent&) {
+    if (hover_ != kNoShape && drag_ == Drag::None) {
+        hover_ = kNoShape;
+        Refresh(false);
+    }
+}
+
+void FrameCanvas::OnKeyDown(wxKeyEvent& event) {
+    switch (event.GetKeyCode()) {
+        case WXK_ESCAPE:
+            if (HasCapture()) ReleaseMouse();
+            CancelTool();
+            return;
+        case WXK_DELETE:
+            DeleteSelection();
+            return;
+        default:
+            event.Skip();
+    }
+}
+
+void FrameCanvas::OnWheel(wxMouseEvent& event) {
+    if (!event.ControlDown()) {
+        event.Skip();
+        return;
+    }
+    const CanvasSettings& s = document_.Get().Settings();
+    const double step = event.GetWheelRotation() > 0 ? 0.1 : -0.1;
+    SetScale(std::clamp(s.scale + step, s.minScale, s.maxScale));
+    if (onScaleChanged) onScaleChanged(Scale());
+}
 
 }  // namespace vexan

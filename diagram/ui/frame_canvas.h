@@ -1,21 +1,21 @@
 #pragma once
 
 #include <functional>
-#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <wx/scrolwin.h>
 
 #include "diagram/diagram.h"
 #include "diagram/diagram_document.h"
+#include "diagram/shape_geometry.h"
 
 namespace ktfx {
 class BlockSchema;
 }
 
 namespace vexan {
-
-class ShapePainter;
 
 // The diagram canvas: draws the document's diagram through ShapePainter and turns mouse and
 // key input into edits through DiagramDocument::Edit. Geometry lives in shape_geometry.h.
@@ -31,25 +31,67 @@ public:
     FrameCanvas(wxWindow* parent, DiagramDocument& document, const ktfx::BlockSchema& library);
     ~FrameCanvas() override;
 
-    // A placement clicks once and returns to design mode.
+    // A placement clicks once and returns to design mode (Ctrl held: the tool stays).
     void SetToolMode(int mode);
     int ToolMode() const { return toolMode_; }
     std::function<void(int)> onToolModeChanged;  // the frame updates its toolbar/menu checks
+    std::function<void(double)> onScaleChanged;  // Ctrl+wheel zoom: the frame moves its slider
 
+    // Scale, hover colour and grid are saved with the diagram but do not mark it modified.
     void SetScale(double scale);  // from the scale slider (slider value / 50)
     double Scale() const;
     void SetHoverColour(const Colour& colour);
     void SetGrid(bool shown);  // show and snap together
     void DiagramReplaced();    // after New/Open/Close: refresh, scroll to top
     void DeleteSelection();    // Delete key and Edit > Delete
-    void CancelTool();         // Escape
+    bool CanDelete() const { return !selection_.empty(); }
+    void CancelTool();  // Escape
     std::vector<ShapeId> Selection() const { return selection_; }
+    void Select(const std::vector<ShapeId>& ids);
+
+    // The dialogs a placement opens; tests replace them. A picker gets the title and the names
+    // and gives the chosen name, or nothing when cancelled; the note asker gives the text.
+    std::function<std::optional<std::string>(const std::vector<std::string>& names)> pickBlock;
+    std::function<std::optional<std::string>()> askNoteText;
+
+    // Canvas pixels (scrolled, scaled) <-> diagram coordinates.
+    RealPoint ToDiagram(const wxPoint& device) const;
+    wxPoint ToDevice(RealPoint point) const;
 
 private:
+    enum class Drag { None, Move, Resize, Band, Arrow };
+
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeave(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnWheel(wxMouseEvent& event);
+
+    void PlaceBlock(RealPoint at, bool start, bool keepTool);
+    void PlaceNote(RealPoint at, bool keepTool);
+    void FinishArrow(ShapeId target);
+    void FinishPlacement(bool keepTool);
+    void UpdateVirtualSize();
+    bool GridUsed() const;
+    RealPoint Snap(RealPoint point) const;
+    // Settings that belong to the file but never mark it modified.
+    void EditSettings(const std::function<void(CanvasSettings&)>& change);
+
     DiagramDocument& document_;
     const ktfx::BlockSchema& library_;
     int toolMode_ = kToolDesign;
     std::vector<ShapeId> selection_;
+    ShapeId hover_ = kNoShape;
+
+    Drag drag_ = Drag::None;
+    RealPoint dragStart_;
+    RealPoint dragDelta_;
+    int handle_ = -1;
+    ShapeId arrowSource_ = kNoShape;
+    RealPoint pointer_;
+    std::optional<Diagram> preview_;  // the diagram as a move or resize shows it until release
 };
 
 }  // namespace vexan

@@ -1,0 +1,273 @@
+#include "diagram/ui/shape_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+
+#include "diagram/value_text.h"
+
+namespace vexan {
+
+namespace {
+
+constexpr long kCanvasGradient = 512;
+
+wxPen ToWxPen(const Pen& pen) {
+    if (pen.style == 106) return *wxTRANSPARENT_PEN;
+    wxPen result(ToWxColour(pen.colour), std::max(pen.width, 1));
+    return result;
+}
+
+wxBrush ToWxBrush(const Brush& brush) {
+    if (brush.style == 106) return *wxTRANSPARENT_BRUSH;
+    return wxBrush(ToWxColour(brush.colour));
+}
+
+Pen BorderOf(const Shape& shape) {
+    const StoredProperty* p = shape.FindProperty(shape.Kind() == ShapeKind::Line ? "line_style" : "border");
+    return p ? ParsePen(p->text) : Pen{};
+}
+
+Brush FillOf(const Shape& shape) {
+    const StoredProperty* p = shape.FindProperty("fill");
+    return p ? ParseBrush(p->text) : Brush{};
+}
+
+Colour HoverOf(const Diagram& diagram, const Shape& shape) {
+    const StoredProperty* p = shape.FindProperty("hover_color");
+    return p ? ParseColour(p->text) : diagram.Settings().hoverColour;
+}
+
+wxPoint Pt(RealPoint p) { return wxPoint(TruncateToInt(p.x), TruncateToInt(p.y)); }
+
+bool Selected(const PaintView& view, ShapeId id) {
+    return std::find(view.selection.begin(), view.selection.end(), id) != view.selection.end();
+}
+
+}  // namespace
+
+wxColour ToWxColour(const Colour& colour) { return wxColour(colour.red, colour.green, colour.blue, colour.alpha); }
+
+wxFont ToWxFont(const Font& font) {
+    wxFont result;
+    const wxString description = wxString::FromUTF8(font.Description());
+    if (description.empty() || !result.SetNativeFontInfoUserDesc(description) || !result.IsOk())
+        result = wxFont(wxFontInfo(font.PointSize()).Family(wxFONTFAMILY_SWISS));
+    result.SetPointSize(std::max(font.PointSize(), 1));
+    return result;
+}
+
+TextExtent WxTextMeasurer::Measure(const std::string& text, const Font& font) const {
+    wxCoord w = 0, h = 0, lineHeight = 0;
+    const wxFont wxfont = ToWxFont(font);
+    const wxString wxtext = wxString::FromUTF8(text);
+    if (dc_) {
+        dc_->GetMultiLineTextExtent(wxtext, &w, &h, &lineHeight, &wxfont);
+    } else {
+        wxBitmap bitmap(1, 1);
+        wxMemoryDC dc(bitmap);
+        dc.GetMultiLineTextExtent(wxtext, &w, &h, &lineHeight, &wxfont);
+    }
+    return {int(w), int(h), int(lineHeight)};
+}
+
+void ShapePainter::Draw(const Diagram& diagram, const PaintView& view, const Box& area) {
+    DrawBackground(diagram.Settings(), area, view.background);
+    for (const auto& shape : diagram.Shapes())
+        if (shape->Kind() != ShapeKind::Line) DrawShape(diagram, *shape, shape->Id() == view.hover);
+    for (const auto& shape : diagram.Shapes())
+        if (shape->Kind() == ShapeKind::Line) DrawArrow(diagram, *shape, shape->Id() == view.hover);
+
+    std::vector<Box> selected;
+    for (const auto& shape : diagram.Shapes())
+        if (shape->Kind() != ShapeKind::Line && Selected(view, shape->Id())) selected.push_back(ShapeBox(*shape));
+    if (selected.size() == 1 && view.selection.size() == 1) {
+        DrawHandles(selected.front());
+    } else if (view.selection.size() > 1 && !selected.empty()) {
+        Box all = selected.front();
+        for (const Box& b : selected) {
+            const double right = std::max(all.Right(), b.Right()), bottom = std::max(all.Bottom(), b.Bottom());
+            all.x = std::min(all.x, b.x);
+            all.y = std::min(all.y, b.y);
+            all.width = right - all.x;
+            all.height = bottom - all.y;
+        }
+        dc_.SetPen(wxPen(wxColour(100, 100, 100), 1, wxPENSTYLE_DOT));
+        dc_.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc_.DrawRectangle(TruncateToInt(all.x - 5), TruncateToInt(all.y - 5), TruncateToInt(all.width + 10),
+                          TruncateToInt(all.height + 10));
+    }
+    for (const auto& shape : diagram.Shapes())
+        if (shape->Kind() == ShapeKind::Line && Selected(view, shape->Id())) {
+            const std::vector<RealPoint> path = ArrowPath(diagram, *shape);
+            for (const RealPoint& p : path) DrawHandles({p.x, p.y, 1, 1});
+        }
+
+    if (view.pendingArrow) {
+        dc_.SetPen(wxPen(ToWxColour(diagram.Settings().hoverColour), 1, wxPENSTYLE_SHORT_DASH));
+        dc_.DrawLine(Pt(view.arrowFrom), Pt(view.arrowTo));
+    }
+    if (view.rubberBand) {
+        dc_.SetPen(wxPen(wxColour(100, 100, 100), 1, wxPENSTYLE_DOT));
+        dc_.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc_.DrawRectangle(TruncateToInt(view.band.x), TruncateToInt(view.band.y), TruncateToInt(view.band.width),
+                          TruncateToInt(view.band.height));
+    }
+}
+
+void ShapePainter::DrawBackground(const CanvasSettings& settings, const Box& area, bool withBackground) {
+    const wxRect rect(TruncateToInt(area.x), TruncateToInt(area.y), TruncateToInt(area.width) + 1,
+                      TruncateToInt(area.height) + 1);
+    if (!withBackground) {
+        dc_.SetPen(*wxTRANSPARENT_PEN);
+        dc_.SetBrush(*wxWHITE_BRUSH);
+        dc_.DrawRectangle(rect);
+        return;
+    }
+    if (settings.style & kCanvasGradient) {
+        dc_.GradientFillLinear(rect, ToWxColour(settings.gradientFrom), ToWxColour(settings.gradientTo), wxSOUTH);
+    } else {
+        dc_.SetPen(*wxTRANSPARENT_PEN);
+        dc_.SetBrush(wxBrush(ToWxColour(settings.backgroundColour)));
+        dc_.DrawRectangle(rect);
+    }
+    if (!settings.GridShown()) return;
+    // The x cell serves both directions; a grid finer than 3 screen pixels is not drawn.
+    const int step = settings.gridWidth * std::max(settings.gridLineMult, 1);
+    double scale = 1, scaleY = 1;
+    dc_.GetUserScale(&scale, &scaleY);
+    if (step <= 0 || step * scale <= 3) return;
+    dc_.SetPen(wxPen(ToWxColour(settings.gridColour), 1));
+    const int left = rect.x - rect.x % step, top = rect.y - rect.y % step;
+    for (int x = left; x <= rect.GetRight(); x += step) dc_.DrawLine(x, rect.y, x, rect.GetBottom() + 1);
+    for (int y = top; y <= rect.GetBottom(); y += step) dc_.DrawLine(rect.x, y, rect.GetRight() + 1, y);
+}
+
+void ShapePainter::DrawText(const Shape& shape, bool note) {
+    const Brush fill = FillOf(shape);
+    if (fill.style == 106) {
+        dc_.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    } else {
+        dc_.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+        dc_.SetTextBackground(ToWxColour(fill.colour));
+    }
+    dc_.SetTextForeground(ToWxColour(shape.TextColour()));
+    const wxFont font = ToWxFont(shape.TextFont());
+    dc_.SetFont(font);
+    // The line height comes from this context's metrics, as Fit to text measured it.
+    wxCoord w = 0, h = 0, lineHeight = 0;
+    dc_.GetMultiLineTextExtent("X", &w, &h, &lineHeight, &font);
+    const std::vector<std::string> lines = TextLines(shape.Text());
+    const RealPoint p = shape.Position();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int x = TruncateToInt(p.x) + (note ? 0 : 7);
+        const int y = TruncateToInt(p.y) + (note ? 0 : 7) + int(i) * lineHeight;
+        dc_.DrawText(wxString::FromUTF8(lines[i]), x, y);
+    }
+    dc_.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc_.SetFont(wxNullFont);
+}
+
+void ShapePainter::DrawShape(const Diagram& diagram, const Shape& shape, bool hover) {
+    const Box box = ShapeBox(shape);
+    const int x = TruncateToInt(box.x), y = TruncateToInt(box.y);
+    const int w = TruncateToInt(box.width), h = TruncateToInt(box.height);
+    switch (shape.Kind()) {
+        case ShapeKind::Logic:
+            dc_.SetPen(hover ? wxPen(ToWxColour(HoverOf(diagram, shape)), 1) : ToWxPen(BorderOf(shape)));
+            dc_.SetBrush(ToWxBrush(FillOf(shape)));
+            dc_.DrawRectangle(x, y, w, h);
+            DrawText(shape, false);
+            break;
+        case ShapeKind::RLogic:
+            // Start blocks keep their look under the mouse.
+            dc_.SetPen(ToWxPen(BorderOf(shape)));
+            dc_.SetBrush(ToWxBrush(FillOf(shape)));
+            dc_.DrawRoundedRectangle(x, y, w, h, shape.Radius());
+            DrawText(shape, false);
+            break;
+        case ShapeKind::Text:
+            if (hover) {
+                dc_.SetPen(wxPen(ToWxColour(HoverOf(diagram, shape)), 1));
+                dc_.SetBrush(*wxTRANSPARENT_BRUSH);
+                dc_.DrawRectangle(x, y, w, h);
+            }
+            DrawText(shape, true);
+            break;
+        case ShapeKind::Other:
+            // Kept shapes of other classes show as a light outline, so they can be found and deleted.
+            dc_.SetPen(wxPen(wxColour(160, 160, 160), 1, wxPENSTYLE_SHORT_DASH));
+            dc_.SetBrush(*wxTRANSPARENT_BRUSH);
+            if (w > 0 && h > 0) dc_.DrawRectangle(x, y, w, h);
+            break;
+        case ShapeKind::Line:
+            DrawArrow(diagram, shape, hover);
+            break;
+    }
+    dc_.SetPen(wxNullPen);
+    dc_.SetBrush(wxNullBrush);
+}
+
+void ShapePainter::DrawArrow(const Diagram& diagram, const Shape& line, bool hover) {
+    const std::vector<RealPoint> path = ArrowPath(diagram, line);
+    if (path.size() < 2) return;
+    const wxPen pen = hover ? wxPen(ToWxColour(HoverOf(diagram, line)), 1) : ToWxPen(BorderOf(line));
+    dc_.SetPen(pen);
+    for (size_t i = 1; i < path.size(); ++i) dc_.DrawLine(Pt(path[i - 1]), Pt(path[i]));
+    dc_.SetPen(wxPen(*wxBLACK, 1));
+    dc_.SetBrush(*wxWHITE_BRUSH);
+    if (!line.TargetArrow().className.empty()) {
+        if (line.TargetArrow().className == "wxSFCircleArrow") {
+            dc_.DrawCircle(Pt(path.back()), 4);
+        } else {
+            const std::vector<RealPoint> head = SolidHead(path.back(), path[path.size() - 2]);
+            wxPoint points[3] = {Pt(head[0]), Pt(head[1]), Pt(head[2])};
+            if (line.TargetArrow().className == "wxSFSolidArrow") dc_.SetBrush(*wxBLACK_BRUSH);
+            dc_.DrawPolygon(3, points);
+        }
+    }
+    if (!line.SourceArrow().className.empty()) {
+        if (line.SourceArrow().className == "wxSFCircleArrow") {
+            dc_.SetBrush(*wxWHITE_BRUSH);
+            dc_.DrawCircle(Pt(path.front()), 4);
+        } else {
+            const std::vector<RealPoint> head = SolidHead(path.front(), path[1]);
+            wxPoint points[3] = {Pt(head[0]), Pt(head[1]), Pt(head[2])};
+            dc_.SetBrush(*wxBLACK_BRUSH);
+            dc_.DrawPolygon(3, points);
+        }
+    }
+    dc_.SetPen(wxNullPen);
+    dc_.SetBrush(wxNullBrush);
+}
+
+void ShapePainter::DrawHandles(const Box& box) {
+    dc_.SetPen(*wxBLACK_PEN);
+    dc_.SetBrush(*wxBLACK_BRUSH);
+    if (box.width <= 1 && box.height <= 1) {
+        dc_.DrawRectangle(TruncateToInt(box.x) - 3, TruncateToInt(box.y) - 3, 7, 7);
+    } else {
+        for (const Box& h : HandleBoxes(box))
+            dc_.DrawRectangle(TruncateToInt(h.x), TruncateToInt(h.y), TruncateToInt(h.width), TruncateToInt(h.height));
+    }
+    dc_.SetPen(wxNullPen);
+    dc_.SetBrush(wxNullBrush);
+}
+
+wxBitmap DrawDiagramBitmap(const Diagram& diagram, double scale) {
+    if (!(scale > 0)) scale = 1;
+    const RealPoint extent = DiagramExtent(diagram);
+    const int cell = std::max(diagram.Settings().gridWidth, 0);
+    const int width = std::clamp(TruncateToInt((extent.x + cell) * scale), 1, 16000);
+    const int height = std::clamp(TruncateToInt((extent.y + cell) * scale), 1, 16000);
+    wxBitmap bitmap(width, height, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetUserScale(scale, scale);
+    ShapePainter(dc).Draw(diagram, PaintView{}, Box{0, 0, width / scale, height / scale});
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+}  // namespace vexan

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <vector>
+
+#include <wx/dc.h>
+
+#include "diagram/diagram.h"
+#include "diagram/shape_geometry.h"
+
+namespace vexan {
+
+// What the view adds to the model when drawing: selection, hover, an arrow being drawn, a
+// rubber band. Bitmaps and print pages draw with an empty view.
+struct PaintView {
+    std::vector<ShapeId> selection;
+    ShapeId hover = kNoShape;
+    bool background = true;  // gradient or colour and grid; white without
+    bool pendingArrow = false;
+    RealPoint arrowFrom, arrowTo;
+    bool rubberBand = false;
+    Box band;
+};
+
+// Draws a diagram onto any wx drawing context in logical (unscaled) coordinates; the caller
+// sets the scale and scrolling. The canvas, bitmap export and printing share it.
+class ShapePainter {
+public:
+    explicit ShapePainter(wxDC& dc) : dc_(dc) {}
+
+    // Background over the logical area, then blocks and notes, then arrows on top, then the
+    // view's marks.
+    void Draw(const Diagram& diagram, const PaintView& view, const Box& area);
+
+    void DrawBackground(const CanvasSettings& settings, const Box& area, bool withBackground);
+    void DrawShape(const Diagram& diagram, const Shape& shape, bool hover);
+    void DrawArrow(const Diagram& diagram, const Shape& line, bool hover);
+    void DrawHandles(const Box& box);
+
+private:
+    void DrawText(const Shape& shape, bool note);
+
+    wxDC& dc_;
+};
+
+// Text extents from a wx drawing context, so Fit to text uses the real font metrics.
+class WxTextMeasurer : public TextMeasurer {
+public:
+    WxTextMeasurer() = default;
+    explicit WxTextMeasurer(wxDC* dc) : dc_(dc) {}
+    TextExtent Measure(const std::string& text, const Font& font) const override;
+
+private:
+    wxDC* dc_ = nullptr;  // null: a memory context of its own
+};
+
+wxFont ToWxFont(const Font& font);
+wxColour ToWxColour(const Colour& colour);
+
+// The whole diagram drawn into a bitmap at the scale, from the origin to one grid cell beyond
+// the shapes, as the canvas shows it (without selection).
+wxBitmap DrawDiagramBitmap(const Diagram& diagram, double scale);
+
+}  // namespace vexan
