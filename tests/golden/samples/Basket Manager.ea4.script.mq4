@@ -19,6 +19,8 @@
 
 
 
+extern int MagicNumber = 20240601;   // Magic number of this program's trades
+extern int SlippagePoints = 30;      // Maximum slippage (points)
 extern double ProfitTarget3 = 100;
 extern double LossLimit5 = 150;
 extern double Amount7 = 50;
@@ -715,10 +717,10 @@ void ChartComment2()
 void BasketProfit3()
 {
     // Close Basket At Profit: takes the whole basket at the target
-    if(CountPositions(7001, -1) > 0 && PositionsProfit(7001) >= ProfitTarget3)
+    if(CountPositions(MagicNumber, -1) > 0 && PositionsProfit(MagicNumber) >= ProfitTarget3)
     {
         Print("Basket profit target reached: closing the positions");
-        ClosePositions(7001, -1, 30);
+        ClosePositions(MagicNumber, -1, SlippagePoints);
         AlertMsg4();
         
     }
@@ -734,10 +736,10 @@ void AlertMsg4()
 void BasketLoss5()
 {
     // Close Basket At Loss: cuts the whole basket at the limit
-    if(CountPositions(7001, -1) > 0 && PositionsProfit(7001) <= -MathAbs(LossLimit5))
+    if(CountPositions(MagicNumber, -1) > 0 && PositionsProfit(MagicNumber) <= -MathAbs(LossLimit5))
     {
         Print("Basket loss limit reached: closing the positions");
-        ClosePositions(7001, -1, 30);
+        ClosePositions(MagicNumber, -1, SlippagePoints);
         
     }
 }
@@ -759,7 +761,7 @@ void OncePerBar6()
 void ProfitAbove7()
 {
     // Total Profit Above: floating profit above the amount
-    if(CountPositions(7001, -1) > 0 && PositionsProfit(7001) > Amount7)
+    if(CountPositions(MagicNumber, -1) > 0 && PositionsProfit(MagicNumber) > Amount7)
     {
         Push8();
         
@@ -776,7 +778,7 @@ void Push8()
 void LossBelow9()
 {
     // Total Loss Below: floating profit below the amount
-    if(CountPositions(7001, -1) > 0 && PositionsProfit(7001) < Amount9)
+    if(CountPositions(MagicNumber, -1) > 0 && PositionsProfit(MagicNumber) < Amount9)
     {
         Email10();
         
@@ -793,7 +795,7 @@ void Email10()
 void PositionCount11()
 {
     // If Position Count: open positions against the count
-    if(CountPositions(7001, DirectionCode("Any")) < Count11)
+    if(CountPositions(MagicNumber, DirectionCode("Any")) < Count11)
     {
         Compare12();
         
@@ -815,7 +817,7 @@ void Compare12()
 void BuyNow13()
 {
     // Buy Now: market buy with stops in pips
-    if(OpenPosition(0, Lots13, StopLoss13, TakeProfit13, 30, 7001, "Vexan"))
+    if(OpenPosition(0, Lots13, StopLoss13, TakeProfit13, SlippagePoints, MagicNumber, "Vexan"))
     {
         
     }

@@ -18,6 +18,8 @@
 
 
 
+extern int MagicNumber = 20240601;   // Magic number of this program's trades
+extern int SlippagePoints = 30;      // Maximum slippage (points)
 extern int Count2 = 0;
 extern double Lower7 = 10;
 extern double Upper7 = 60;
@@ -710,7 +712,7 @@ void OnTick1()
 void PositionCount2()
 {
     // If Position Count: open positions against the count
-    if(CountPositions(7001, DirectionCode("Any")) > Count2)
+    if(CountPositions(MagicNumber, DirectionCode("Any")) > Count2)
     {
         DeletePending3();
         
@@ -720,7 +722,7 @@ void PositionCount2()
 void DeletePending3()
 {
     // Delete Pending Orders: removes the pending orders of this EA
-    DeletePendingOrders(7001);
+    DeletePendingOrders(MagicNumber);
     
 }
 
@@ -739,7 +741,7 @@ void OncePerBar4()
 void NoPosition5()
 {
     // If No Position: this EA has nothing open
-    if(CountPositions(7001, -1) == 0)
+    if(CountPositions(MagicNumber, -1) == 0)
     {
         DeletePending6();
         
@@ -749,7 +751,7 @@ void NoPosition5()
 void DeletePending6()
 {
     // Delete Pending Orders: removes the pending orders of this EA
-    DeletePendingOrders(7001);
+    DeletePendingOrders(MagicNumber);
     InRange7();
     
 }
@@ -772,7 +774,7 @@ void InRange7()
 void BuyPending8()
 {
     // Buy Pending: buy limit or stop a distance in pips from the market
-    if(PlacePending(0, "Stop" == "Limit", Distance8, Lots8, StopLoss8, TakeProfit8, Expiration8, 7001, "Vexan", 30))
+    if(PlacePending(0, "Stop" == "Limit", Distance8, Lots8, StopLoss8, TakeProfit8, Expiration8, MagicNumber, "Vexan", SlippagePoints))
     {
         
     }
@@ -781,7 +783,7 @@ void BuyPending8()
 void SellPending9()
 {
     // Sell Pending: sell limit or stop a distance in pips from the market
-    if(PlacePending(1, "Stop" == "Limit", Distance9, Lots9, StopLoss9, TakeProfit9, Expiration9, 7001, "Vexan", 30))
+    if(PlacePending(1, "Stop" == "Limit", Distance9, Lots9, StopLoss9, TakeProfit9, Expiration9, MagicNumber, "Vexan", SlippagePoints))
     {
         
     }

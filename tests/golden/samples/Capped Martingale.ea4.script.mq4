@@ -17,6 +17,8 @@
 
 
 
+extern int MagicNumber = 20240601;   // Magic number of this program's trades
+extern int SlippagePoints = 30;      // Maximum slippage (points)
 extern double MaxDrawdown3 = 20;
 extern double Amount4 = 500;
 extern double Amount5 = 200;
@@ -747,7 +749,7 @@ void FreeMargin5()
 void NoPosition6()
 {
     // If No Position: this EA has nothing open
-    if(CountPositions(7001, -1) == 0)
+    if(CountPositions(MagicNumber, -1) == 0)
     {
         Compare7();
         Compare9();
@@ -770,8 +772,8 @@ void Compare7()
 void MartingaleBuy8()
 {
     // Martingale Buy: size from the losses in a row of this EA
-    double lots = MartingaleLots(7001, StartLots8, Multiplier8, MaxSteps8);
-    if(OpenPosition(0, lots, StopLoss8, TakeProfit8, 30, 7001, "Vexan"))
+    double lots = MartingaleLots(MagicNumber, StartLots8, Multiplier8, MaxSteps8);
+    if(OpenPosition(0, lots, StopLoss8, TakeProfit8, SlippagePoints, MagicNumber, "Vexan"))
     {
         Sound11();
         
@@ -800,8 +802,8 @@ void Compare9()
 void MartingaleSell10()
 {
     // Martingale Sell: size from the losses in a row of this EA
-    double lots = MartingaleLots(7001, StartLots10, Multiplier10, MaxSteps10);
-    if(OpenPosition(1, lots, StopLoss10, TakeProfit10, 30, 7001, "Vexan"))
+    double lots = MartingaleLots(MagicNumber, StartLots10, Multiplier10, MaxSteps10);
+    if(OpenPosition(1, lots, StopLoss10, TakeProfit10, SlippagePoints, MagicNumber, "Vexan"))
     {
         Sound11();
         

@@ -10,6 +10,8 @@
 
 
 
+extern int MagicNumber = 20240601;   // Magic number of this program's trades
+extern int SlippagePoints = 30;      // Maximum slippage (points)
 
 
 int current = 0;       // bar shift the signal blocks read; the start block sets it
@@ -685,7 +687,7 @@ void OnTick1()
 void CloseAll2()
 {
     // Close All: closes the positions (buys and sells) of this EA
-    ClosePositions(7001, -1, 30);
+    ClosePositions(MagicNumber, -1, SlippagePoints);
     DeletePending3();
     
 }
@@ -693,7 +695,7 @@ void CloseAll2()
 void DeletePending3()
 {
     // Delete Pending Orders: removes the pending orders of this EA
-    DeletePendingOrders(7001);
+    DeletePendingOrders(MagicNumber);
     PrintMsg4();
     
 }

@@ -26,6 +26,8 @@
 
 
 
+extern int MagicNumber = 20240601;   // Magic number of this program's trades
+extern int SlippagePoints = 30;      // Maximum slippage (points)
 extern double StopLoss2 = 40;
 extern double TakeProfit3 = 80;
 extern int MaxTrades12 = 2;
@@ -715,14 +717,14 @@ double MidPrice()
 void VirtualSL2()
 {
     // Virtual Stop Loss: hidden stop, checked on every pass
-    CloseAtVirtualLevel(7001, StopLoss2, true, 30);
+    CloseAtVirtualLevel(MagicNumber, StopLoss2, true, SlippagePoints);
     
 }
 
 void VirtualTP3()
 {
     // Virtual Take Profit: hidden target, checked on every pass
-    CloseAtVirtualLevel(7001, TakeProfit3, false, 30);
+    CloseAtVirtualLevel(MagicNumber, TakeProfit3, false, SlippagePoints);
     
 }
 
@@ -743,7 +745,7 @@ void OncePerBar4()
 void BuyOpen5()
 {
     // If Buy Open: this EA holds a buy
-    if(CountPositions(7001, 0) > 0)
+    if(CountPositions(MagicNumber, 0) > 0)
     {
         Compare6();
         
@@ -765,14 +767,14 @@ void Compare6()
 void CloseBuys7()
 {
     // Close Buys: closes the buy positions of this EA
-    ClosePositions(7001, 0, 30);
+    ClosePositions(MagicNumber, 0, SlippagePoints);
     
 }
 
 void SellOpen8()
 {
     // If Sell Open: this EA holds a sell
-    if(CountPositions(7001, 1) > 0)
+    if(CountPositions(MagicNumber, 1) > 0)
     {
         Compare9();
         
@@ -794,14 +796,14 @@ void Compare9()
 void CloseSells10()
 {
     // Close Sells: closes the sell positions of this EA
-    ClosePositions(7001, 1, 30);
+    ClosePositions(MagicNumber, 1, SlippagePoints);
     
 }
 
 void NoPosition11()
 {
     // If No Position: this EA has nothing open
-    if(CountPositions(7001, -1) == 0)
+    if(CountPositions(MagicNumber, -1) == 0)
     {
         MaxTradesDay12();
         
@@ -811,7 +813,7 @@ void NoPosition11()
 void MaxTradesDay12()
 {
     // Max Trades Per Day: fewer trades opened today than the maximum
-    if(TradesOpenedToday(7001) < MaxTrades12)
+    if(TradesOpenedToday(MagicNumber) < MaxTrades12)
     {
         NoTradeToday13();
         LastWon14();
@@ -823,7 +825,7 @@ void MaxTradesDay12()
 void NoTradeToday13()
 {
     // No Trade Today: nothing opened by this EA today
-    if(TradesOpenedToday(7001) == 0)
+    if(TradesOpenedToday(MagicNumber) == 0)
     {
         NoPosition15();
         
@@ -833,7 +835,7 @@ void NoTradeToday13()
 void NoPosition15()
 {
     // If No Position: this EA has nothing open
-    if(CountPositions(7001, -1) == 0)
+    if(CountPositions(MagicNumber, -1) == 0)
     {
         Compare16();
         
@@ -855,7 +857,7 @@ void Compare16()
 void BuyNow17()
 {
     // Buy Now: market buy with stops in pips
-    if(OpenPosition(0, Lots17, StopLoss17, TakeProfit17, 30, 7001, "Vexan"))
+    if(OpenPosition(0, Lots17, StopLoss17, TakeProfit17, SlippagePoints, MagicNumber, "Vexan"))
     {
         
     }
@@ -865,7 +867,7 @@ void LastWon14()
 {
     // Last Trade Won: the newest closed trade of this EA won
     double profit = 0;
-    if(LastClosedProfit(7001, profit) && profit > 0)
+    if(LastClosedProfit(MagicNumber, profit) && profit > 0)
     {
         NoPosition15();
         
@@ -876,7 +878,7 @@ void LastLost18()
 {
     // Last Trade Lost: the newest closed trade of this EA lost
     double profit = 0;
-    if(LastClosedProfit(7001, profit) && profit < 0)
+    if(LastClosedProfit(MagicNumber, profit) && profit < 0)
     {
         CustomCode19();
         

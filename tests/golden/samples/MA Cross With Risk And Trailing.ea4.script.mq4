@@ -21,6 +21,8 @@
 
 
 
+extern int MagicNumber = 20240601;   // Magic number of this program's trades
+extern int SlippagePoints = 30;      // Maximum slippage (points)
 extern double TrailStart2 = 20;
 extern double TrailDistance2 = 15;
 extern double TrailStep2 = 5;
@@ -708,7 +710,7 @@ void OnTick1()
 void Trailing2()
 {
     // Trailing Stop: follows the price once the position is in profit
-    TrailPositions(7001, TrailStart2, TrailDistance2, TrailStep2);
+    TrailPositions(MagicNumber, TrailStart2, TrailDistance2, TrailStep2);
     
 }
 
@@ -746,7 +748,7 @@ void CrossAbove4()
 void CloseSells5()
 {
     // Close Sells: closes the sell positions of this EA
-    ClosePositions(7001, 1, 30);
+    ClosePositions(MagicNumber, 1, SlippagePoints);
     NoPosition6();
     
 }
@@ -754,7 +756,7 @@ void CloseSells5()
 void NoPosition6()
 {
     // If No Position: this EA has nothing open
-    if(CountPositions(7001, -1) == 0)
+    if(CountPositions(MagicNumber, -1) == 0)
     {
         MaxSpread7();
         
@@ -775,7 +777,7 @@ void BuyRisk8()
 {
     // Buy By Risk: lots from the risk and the stop-loss distance
     double lots = LotsByRisk(Risk8, StopLoss8);
-    if(lots > 0 && OpenPosition(0, lots, StopLoss8, TakeProfit8, 30, 7001, "Vexan"))
+    if(lots > 0 && OpenPosition(0, lots, StopLoss8, TakeProfit8, SlippagePoints, MagicNumber, "Vexan"))
     {
         DrawArrow9();
         
@@ -810,7 +812,7 @@ void CrossBelow10()
 void CloseBuys11()
 {
     // Close Buys: closes the buy positions of this EA
-    ClosePositions(7001, 0, 30);
+    ClosePositions(MagicNumber, 0, SlippagePoints);
     NoPosition12();
     
 }
@@ -818,7 +820,7 @@ void CloseBuys11()
 void NoPosition12()
 {
     // If No Position: this EA has nothing open
-    if(CountPositions(7001, -1) == 0)
+    if(CountPositions(MagicNumber, -1) == 0)
     {
         MaxSpread13();
         
@@ -839,7 +841,7 @@ void SellRisk14()
 {
     // Sell By Risk: lots from the risk and the stop-loss distance
     double lots = LotsByRisk(Risk14, StopLoss14);
-    if(lots > 0 && OpenPosition(1, lots, StopLoss14, TakeProfit14, 30, 7001, "Vexan"))
+    if(lots > 0 && OpenPosition(1, lots, StopLoss14, TakeProfit14, SlippagePoints, MagicNumber, "Vexan"))
     {
         DrawArrow15();
         

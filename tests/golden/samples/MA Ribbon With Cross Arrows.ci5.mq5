@@ -62,6 +62,58 @@ int handle7 = 0;
 double DownBuffer9[];
 
 
+// One indicator buffer as copied in the current calculation: the bars are read from here,
+// not copied one by one.
+struct IndicatorSeries
+{
+    int handle;
+    int buffer;
+    int pass;          // calculation the values belong to
+    int count;         // values copied, newest first
+    int available;     // values the indicator had calculated
+    double values[];
+};
+IndicatorSeries seriesCache[];
+int calcPass = 0;
+
+int SeriesSlot(int handle, int buffer)
+{
+    int total = ArraySize(seriesCache);
+    for(int i = 0; i < total; i++)
+    {
+        if(seriesCache[i].handle == handle && seriesCache[i].buffer == buffer) return(i);
+    }
+    ArrayResize(seriesCache, total + 1);
+    seriesCache[total].handle = handle;
+    seriesCache[total].buffer = buffer;
+    seriesCache[total].pass = -1;
+    seriesCache[total].count = 0;
+    seriesCache[total].available = 0;
+    return(total);
+}
+
+// Copies at least the newest values up to needed, twice as many when the same pass asks
+// again, so a walk into the past copies rarely. False when the indicator has nothing yet.
+bool FillSeries(int slot, int needed)
+{
+    int calculated = BarsCalculated(seriesCache[slot].handle);
+    if(calculated <= 0)
+    {
+        dataPending = true;
+        return(false);
+    }
+    int count = needed;
+    if(seriesCache[slot].pass == calcPass && count < 2 * seriesCache[slot].count) count = 2 * seriesCache[slot].count;
+    if(count > calculated) count = calculated;
+    ArraySetAsSeries(seriesCache[slot].values, true);
+    int copied = CopyBuffer(seriesCache[slot].handle, seriesCache[slot].buffer, 0, count, seriesCache[slot].values);
+    seriesCache[slot].pass = calcPass;
+    seriesCache[slot].available = calculated;
+    seriesCache[slot].count = copied > 0 ? copied : 0;
+    if(copied < count) dataPending = true;
+    return(copied > 0);
+}
+
 // Value of an indicator buffer at a bar, through the indicator's handle; EMPTY_VALUE when
 // there is none. An indicator that has not calculated yet marks the pass for repetition.
 double GetIndicator(int handle, int buffer, int shift)
@@ -74,20 +126,12 @@ double GetIndicator(int handle, int buffer, int shift)
         return(EMPTY_VALUE);
     }
     if(shift < 0) return(EMPTY_VALUE);
-    int calculated = BarsCalculated(handle);
-    if(calculated <= 0)
-    {
-        dataPending = true;
-        return(EMPTY_VALUE);
-    }
-    if(shift >= calculated) return(EMPTY_VALUE);
-    double value[1];
-    if(CopyBuffer(handle, buffer, shift, 1, value) != 1)
-    {
-        dataPending = true;
-        return(EMPTY_VALUE);
-    }
-    return(value[0]);
+    int slot = SeriesSlot(handle, buffer);
+    bool stale = seriesCache[slot].pass != calcPass;
+    bool tooFew = shift >= seriesCache[slot].count && seriesCache[slot].count < seriesCache[slot].available;
+    if((stale || tooFew) && !FillSeries(slot, shift + 1)) return(EMPTY_VALUE);
+    if(shift >= seriesCache[slot].count) return(EMPTY_VALUE);
+    return(seriesCache[slot].values[shift]);
 }
 
 // Prices of the chart's bars by shift; expressions use them without an indicator handle.
@@ -312,6 +356,7 @@ int Calculate(const int rates_total, const int prev_calculated)
     if(rates_total < 2) return(0);
     barsTotal = rates_total;
     dataPending = false;
+    calcPass++;
     firstPass = (prev_calculated <= 0 || prev_calculated > rates_total);
     // Oldest bar to calculate: the whole history first, then the new bars and the forming one.
     int first = firstPass ? rates_total - 1 : rates_total - prev_calculated;

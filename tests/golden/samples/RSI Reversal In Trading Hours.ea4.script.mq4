@@ -19,6 +19,8 @@
 
 
 
+extern int MagicNumber = 20240601;   // Magic number of this program's trades
+extern int SlippagePoints = 30;      // Maximum slippage (points)
 extern double Trigger2 = 15;
 extern double Lock2 = 1;
 extern int StartHour3 = 8;
@@ -708,7 +710,7 @@ void OnNewBar1()
 void BreakEven2()
 {
     // Break Even: secures a position once it has run far enough
-    MoveToBreakEven(7001, Trigger2, Lock2);
+    MoveToBreakEven(MagicNumber, Trigger2, Lock2);
     
 }
 
@@ -737,7 +739,7 @@ void Days4()
 void NoPosition5()
 {
     // If No Position: this EA has nothing open
-    if(CountPositions(7001, -1) == 0)
+    if(CountPositions(MagicNumber, -1) == 0)
     {
         Compare6();
         Compare10();
@@ -781,7 +783,7 @@ void Rising7()
 void BuyNow8()
 {
     // Buy Now: market buy with stops in pips
-    if(OpenPosition(0, Lots8, StopLoss8, TakeProfit8, 30, 7001, "Vexan"))
+    if(OpenPosition(0, Lots8, StopLoss8, TakeProfit8, SlippagePoints, MagicNumber, "Vexan"))
     {
         PrintMsg9();
         
@@ -831,7 +833,7 @@ void Falling11()
 void SellNow12()
 {
     // Sell Now: market sell with stops in pips
-    if(OpenPosition(1, Lots12, StopLoss12, TakeProfit12, 30, 7001, "Vexan"))
+    if(OpenPosition(1, Lots12, StopLoss12, TakeProfit12, SlippagePoints, MagicNumber, "Vexan"))
     {
         PrintMsg13();
         
