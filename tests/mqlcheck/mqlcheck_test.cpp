@@ -265,6 +265,10 @@ TEST_F(MqlCheck, UnreadableInputIsReported) {
         {"open_string.mq5", "string s = \"abc;\n", 1, "unterminated string"},
         {"stray_brace.mq4", "void f()\n{\n}\n}\n", 1, ":4: error: unbalanced braces"},
         {"no_extension.txt", "int x;", 2, "cannot tell MQL4 from MQL5"},
+        {"deep_braces.mq4", "void OnStart()\n" + std::string(5000, '{') + std::string(5000, '}') + "\n", 1,
+         "nested too deeply"},
+        {"deep_parens.mq5", "void OnStart() { int x = " + std::string(5000, '(') + "1" + std::string(5000, ')') + "; }\n",
+         1, "nested too deeply"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,9 +276,11 @@ TEST_F(MqlCheck, UnreadableInputIsReported) {
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
-    const CheckRun missing = RunCheck(Path("missing.mq4"));
-    EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_NE(missing.output.find("cannot read"), std::string::npos) << missing.output;
+    for (const std::string& unreadable : {Path("missing.mq4"), dir_.string()}) {
+        const CheckRun run = RunCheck(unreadable);
+        EXPECT_EQ(run.exitCode, 2) << unreadable;
+        EXPECT_NE(run.output.find("cannot"), std::string::npos) << run.output;
+    }
 }
 
 }  // namespace

@@ -444,6 +444,18 @@ class Rewriter {
   }
 
   void Statement(size_t& i, ScopeKind kind) {
+    // Deeply nested input must not exhaust the stack.
+    struct Depth {
+      int& d;
+      explicit Depth(int& depth) : d(++depth) {}
+      ~Depth() { --d; }
+    } depth(depth_);
+    if (depth_ > 400) {
+      if (!tooDeep_) diags_.push_back({t_[i].line, "statements nested too deeply"});
+      tooDeep_ = true;
+      i = t_.size();
+      return;
+    }
     size_t s = i;
     if (t_[i].kind == Kind::Directive) { Directive(i); i++; return; }
     if (Is(i, ";")) { i++; return; }
@@ -820,6 +832,8 @@ class Rewriter {
   std::map<std::string, std::vector<std::string>> protoDefaults_;
   std::map<std::string, int> handlers_;
   int indicatorLine_ = 0;
+  int depth_ = 0;
+  bool tooDeep_ = false;
   int groups_ = 0;
   bool inImport_ = false;
 };
@@ -834,6 +848,17 @@ void CheckStructure(const std::vector<Tok>& toks, std::vector<Diag>& diags) {
   }
   for (const Tok& t : toks) {
     if (t.kind == Kind::Punct && t.text == "->") diags.push_back({t.line, "'->' is not an MQL operator (MQL uses '.')"});
+  }
+  // g++ itself gives up on absurdly nested expressions.
+  int parens = 0;
+  for (const Tok& t : toks) {
+    if (t.kind != Kind::Punct) continue;
+    if (t.text == "(" || t.text == "[") parens++;
+    else if (t.text == ")" || t.text == "]") parens--;
+    if (parens > 200) {
+      diags.push_back({t.line, "expression nested too deeply"});
+      return;
+    }
   }
   std::map<int, int> indent;  // line -> column of its first token
   for (const Tok& t : toks) indent.emplace(t.line, t.col);
@@ -1137,8 +1162,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  struct stat st;
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !in) {
     std::fprintf(stderr, "mqlcheck: cannot read %s\n", path.c_str());
     return 2;
   }
@@ -1225,6 +1251,10 @@ int main(int argc, char** argv) {
     return 3;
   }
   if (rr.status == 0) return 0;
+  if (rr.output.find("internal compiler error") != std::string::npos) {
+    std::fprintf(stderr, "mqlcheck: %s failed on this program:\n%s", cxx.c_str(), rr.output.c_str());
+    return 3;
+  }
   std::vector<Diag> found = ParseCompilerOutput(rr.output, path, toks, lastLine);
   if (found.empty()) {
     std::fprintf(stderr, "mqlcheck: %s failed without a readable error:\n%s", cxx.c_str(), rr.output.c_str());
