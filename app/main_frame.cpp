@@ -1,0 +1,737 @@
+#include "app/main_frame.h"
+
+#include <chrono>
+#include <future>
+
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/choice.h>
+#include <wx/clrpicker.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/imaglist.h>
+#include <wx/menu.h>
+#include <wx/mimetype.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/statusbr.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/treectrl.h>
+#include <wx/utils.h>
+
+#include "app/options_dialog.h"
+#include "app/shell_rules.h"
+#include "app/tool_pictures.h"
+#include "app/toolkit_style.h"
+#include "app/user_prompts.h"
+#include "diagram/diagram_file.h"
+#include "diagram/ui/frame_canvas.h"
+#include "engine/generation.h"
+#include "ktco/exception_co.h"
+#include "settings/installed_data.h"
+
+namespace vexan {
+
+wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
+    EVT_CLOSE(MainFrm::OnClose)
+    EVT_MENU(wxID_NEW, MainFrm::OnNew)
+    EVT_MENU(wxID_OPEN, MainFrm::OnOpen)
+    EVT_MENU(wxID_SAVE, MainFrm::OnSave)
+    EVT_MENU(wxID_SAVEAS, MainFrm::OnSaveAs)
+    EVT_MENU(wxID_EXIT, MainFrm::OnExit)
+    EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, MainFrm::OnRecentFile)
+    EVT_MENU(wxID_DELETE, MainFrm::OnDelete)
+    EVT_UPDATE_UI(wxID_DELETE, MainFrm::OnUpdateDelete)
+    EVT_UPDATE_UI(wxID_UNDO, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI(wxID_REDO, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI(wxID_SELECTALL, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI(wxID_CUT, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI(wxID_COPY, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI(wxID_PASTE, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI(wxID_PRINT, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI(wxID_PREVIEW, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI(wxID_PRINT_SETUP, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI(MainFrm::ID_EXPORT_BMP, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI_RANGE(MainFrm::ID_IMPORT_INDICATOR, MainFrm::ID_EXPORTED_PARAMETERS, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI_RANGE(MainFrm::ID_CODE_LIBRARY, MainFrm::ID_DELETE_BLOCKS, MainFrm::OnUpdateInactive)
+    EVT_MENU(MainFrm::ID_TOGGLE_OUTPUT, MainFrm::OnTogglePane)
+    EVT_MENU(MainFrm::ID_TOGGLE_COMMENTS, MainFrm::OnTogglePane)
+    EVT_MENU(MainFrm::ID_TOGGLE_TREE, MainFrm::OnTogglePane)
+    EVT_MENU(MainFrm::ID_TOGGLE_TOOLBAR, MainFrm::OnTogglePane)
+    EVT_UPDATE_UI(MainFrm::ID_TOGGLE_OUTPUT, MainFrm::OnUpdateTogglePane)
+    EVT_UPDATE_UI(MainFrm::ID_TOGGLE_COMMENTS, MainFrm::OnUpdateTogglePane)
+    EVT_UPDATE_UI(MainFrm::ID_TOGGLE_TREE, MainFrm::OnUpdateTogglePane)
+    EVT_UPDATE_UI(MainFrm::ID_TOGGLE_TOOLBAR, MainFrm::OnUpdateTogglePane)
+    EVT_MENU(MainFrm::ID_GENERATE, MainFrm::OnGenerate)
+    EVT_MENU(MainFrm::ID_GENERATE_TOOL, MainFrm::OnGenerate)
+    EVT_MENU(MainFrm::ID_GENERATE_SCRIPT, MainFrm::OnGenerateScript)
+    EVT_UPDATE_UI(MainFrm::ID_GENERATE_SCRIPT, MainFrm::OnUpdateGenerateScript)
+    EVT_MENU(MainFrm::ID_OPTIONS, MainFrm::OnOptions)
+    EVT_MENU(wxID_HELP_CONTENTS, MainFrm::OnHelp)
+    EVT_MENU_RANGE(MainFrm::ID_TOOLS_FIRST, MainFrm::ID_TOOLS_LAST, MainFrm::OnTool)
+    EVT_UPDATE_UI_RANGE(MainFrm::ID_TOOLS_FIRST, MainFrm::ID_TOOLS_LAST, MainFrm::OnUpdateTool)
+    EVT_COMMAND_SCROLL(MainFrm::ID_SCALE_SLIDER, MainFrm::OnScale)
+    EVT_COLOURPICKER_CHANGED(MainFrm::ID_HOVER_COLOUR, MainFrm::OnHoverColour)
+    EVT_CHOICE(MainFrm::ID_MODE_SELECTOR, MainFrm::OnModeSelector)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+const wxColour kPaneBackground(240, 240, 240);
+
+struct PaneOfCommand {
+    int id;
+    const char* pane;
+};
+const PaneOfCommand kPaneToggles[] = {
+    {MainFrm::ID_TOGGLE_OUTPUT, "m_panel3"},
+    {MainFrm::ID_TOGGLE_COMMENTS, "m_panel5"},
+    {MainFrm::ID_TOGGLE_TREE, "m_panel21"},
+    {MainFrm::ID_TOGGLE_TOOLBAR, "m_panel2"},
+};
+
+const char* PaneOf(int id) {
+    for (const auto& toggle : kPaneToggles)
+        if (toggle.id == id) return toggle.pane;
+    return "";
+}
+
+int ToolModeOf(int id) {
+    switch (id) {
+        case MainFrm::ID_TOOL_DESIGN:
+            return FrameCanvas::kToolDesign;
+        case MainFrm::ID_TOOL_RECTANGLE:
+            return FrameCanvas::kToolBlock;
+        case MainFrm::ID_TOOL_ROUNDRECT:
+            return FrameCanvas::kToolStart;
+        case MainFrm::ID_TOOL_TEXT:
+            return FrameCanvas::kToolNote;
+        case MainFrm::ID_TOOL_LINE:
+            return FrameCanvas::kToolArrow;
+    }
+    return -1;
+}
+
+wxString Utf8(const std::string& text) { return wxString::FromUTF8(text); }
+std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
+
+Colour ModelColour(const wxColour& colour) { return {colour.Red(), colour.Green(), colour.Blue(), colour.Alpha()}; }
+wxColour ToolkitColour(const Colour& colour) { return wxColour(colour.red, colour.green, colour.blue, colour.alpha); }
+
+wxBitmap Art(const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_MENU, wxSize(16, 15)); }
+
+}  // namespace
+
+MainFrm::MainFrm(const std::string& applicationDirectory, std::unique_ptr<UserPrompts> prompts)
+    : wxFrame(nullptr, wxID_ANY, "Vexan", wxDefaultPosition, wxSize(1048, 700),
+              wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL, "frame"),
+      prompts_(prompts ? std::move(prompts) : std::make_unique<UserPrompts>()),
+      applicationDirectory_(applicationDirectory),
+      history_(kRecentFileCount, wxID_FILE1) {
+    SetModePaths();
+    SetMinSize(wxSize(1024, 700));
+
+    BuildMenus();
+    CreateStatusBar(4, wxSTB_DEFAULT_STYLE, wxID_ANY, "status_line");
+    const int widths[] = {220, -1, 190, 300};
+    GetStatusBar()->SetStatusWidths(4, widths);
+    SetStatusText("Ready", 0);
+    BuildPanes();
+    {
+        wxIcon icon;
+        icon.CopyFromBitmap(wxBitmap(DrawWindowIcon().ConvertToImage().Scale(16, 16)));
+        SetIcon(icon);
+    }
+    TightenToolbarButtons();
+    BuildToolbar();
+    document_.SetListener([this] { UpdateTitle(); });
+    Centre(wxBOTH);
+
+    if (!LoadSettings()) ShowOptions();
+    mode_ = settings_.genMode;
+    SetModePaths();
+    ApplyMode();
+    panes_.Update();
+    LoadRecentFiles();
+    UpdateTitle();
+}
+
+MainFrm::~MainFrm() {
+    document_.SetListener(nullptr);
+    panes_.UnInit();
+}
+
+void MainFrm::BuildMenus() {
+    auto* file = new wxMenu;
+    file->Append(wxID_NEW, "&New\tCtrl+N", "New chart");
+    file->Append(wxID_OPEN, "&Open\tCtrl+O", "Load a chart from XML file");
+    file->Append(wxID_SAVE, "&Save\tCtrl+S", "Save the chart to XML file");
+    file->Append(wxID_SAVEAS, "Save &As...\tCtrl+Shift+S", "Save the chart to XML file");
+    file->AppendSeparator();
+    file->Append(ID_EXPORT_BMP, "&Export to BMP...", "Export the chart to BMP file");
+    file->AppendSeparator();
+    file->Append(wxID_PRINT, "&Print...\tCtrl+P", "Open pring dialog");
+    file->Append(wxID_PREVIEW, "Print pre&view...\tAlt+P", "Open print preview window");
+    file->Append(wxID_PRINT_SETUP, "Pa&ge setup...", "Set print page properties");
+    file->AppendSeparator();
+    file->Append(wxID_EXIT, "E&xit\tAlt+X", "Close application");
+    history_.UseMenu(file);
+
+    auto* edit = new wxMenu;
+    edit->Append(wxID_UNDO, "&Undo\tCtrl+Z", "Discard previous action");
+    edit->Append(wxID_REDO, "&Redo\tCtrl+Y", "Re-do previously discarded action");
+    edit->AppendSeparator();
+    edit->Append(wxID_SELECTALL, "Select &all\tCtrl+A", "Select all shapes");
+    edit->AppendSeparator();
+    edit->Append(wxID_CUT, "Cu&t\tCtrl+X", "Cut shapes to the clipboard");
+    edit->Append(wxID_COPY, "&Copy\tCtrl+C", "Copy shapes to the clipboard");
+    edit->Append(wxID_PASTE, "&Paste\tCtrl+V", "Paste shapes to the canvas");
+    edit->AppendSeparator();
+    edit->Append(wxID_DELETE, "&Delete", "Delete shapes from canvas");
+
+    auto* view = new wxMenu;
+    view->AppendCheckItem(ID_TOGGLE_OUTPUT, "Toggle &Output\tCtrl+1", "Toggle Output View");
+    view->AppendCheckItem(ID_TOGGLE_COMMENTS, "Toggle &Comments\tCtrl+2", "Toggle Comments View");
+    view->AppendSeparator();
+    view->AppendCheckItem(ID_TOGGLE_TREE, "Toggle Building Blocks T&ree View\tCtrl+3",
+                          "Toggle Building Blocks Tree View");
+    view->AppendCheckItem(ID_TOGGLE_TOOLBAR, "Toggle Building Blocks &Toolbar\tCtrl+4",
+                          "Toggle Building Blocks Toolbar View");
+
+    auto* project = new wxMenu;
+    project->Append(ID_GENERATE, "&Generate\tF7", "Generate");
+    project->Append(ID_GENERATE_SCRIPT, "&Generate Script\tF5", "Generate Script");
+    project->AppendSeparator();
+    project->Append(ID_IMPORT_INDICATOR, "&Import Custom Indicator...\tCtrl+I", "Import Custom Indicator");
+    project->Append(ID_DELETE_INDICATOR, "&Delete Custom Indicator...", "Delete Custom Indicator");
+    project->AppendSeparator();
+    project->Append(ID_EXPORTED_PARAMETERS, "&Exported Parameters...\tF10", "Exported Parameters");
+    project->AppendSeparator();
+    project->Append(ID_CODE_LIBRARY, "&Code Library...\tF11", "Code Library");
+    project->Append(ID_EXPORT_BLOCKS, "&Export Blocks...\tCtrl+E", "Export Blocks");
+    project->Append(ID_IMPORT_BLOCKS, "&Import Blocks...\tCtrl+R", "Import Blocks");
+    project->AppendSeparator();
+    project->Append(ID_DELETE_BLOCKS, "&Delete Blocks...", "Delete Blocks");
+    project->AppendSeparator();
+    project->Append(ID_OPTIONS, "&Options...", "Options");
+
+    auto* help = new wxMenu;
+    help->Append(wxID_HELP_CONTENTS, "&Documentation...", "Help documentation");
+
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    bar->Append(edit, "&Edit");
+    bar->Append(view, "&View");
+    bar->Append(project, "&Project");
+    bar->Append(help, "&Help");
+    SetMenuBar(bar);
+}
+
+void MainFrm::BuildToolbar() {
+    wxToolBar* bar = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL, wxID_ANY, "toolbar");
+    bar->SetToolBitmapSize(wxSize(16, 15));
+    bar->AddTool(wxID_NEW, "New", Art(wxART_NEW), "New diagram");
+    bar->AddTool(wxID_OPEN, "Load", Art(wxART_FILE_OPEN), "Open file...");
+    bar->AddTool(wxID_SAVE, "Save", Art(wxART_FILE_SAVE), "Save file...");
+    bar->AddSeparator();
+    bar->AddTool(wxID_PRINT, "Print", Art(wxART_PRINT), "Print...");
+    bar->AddTool(wxID_PREVIEW, "Preview", Art(wxART_FIND), "Print preview...");
+    bar->AddSeparator();
+    bar->AddTool(wxID_CUT, "Cut", Art(wxART_CUT), "Cut to clipboard");
+    bar->AddTool(wxID_COPY, "Copy", Art(wxART_COPY), "Copy to clipboard");
+    bar->AddTool(wxID_PASTE, "Paste", Art(wxART_PASTE), "Paste from clipboard");
+    bar->AddSeparator();
+    bar->AddTool(wxID_UNDO, "Undo", Art(wxART_UNDO), "Undo");
+    bar->AddTool(wxID_REDO, "Redo", Art(wxART_REDO), "Redo");
+    bar->AddSeparator();
+    bar->AddTool(ID_GENERATE_TOOL, "Generate", DrawToolPicture(ToolPicture::Generate), "Generate");
+    bar->AddSeparator();
+    bar->AddRadioTool(ID_TOOL_DESIGN, "Tool", DrawToolPicture(ToolPicture::Design), wxNullBitmap, "Design tool");
+    bar->AddRadioTool(ID_TOOL_RECTANGLE, "Rectangle", DrawToolPicture(ToolPicture::Rectangle), wxNullBitmap,
+                      "Rectangle");
+    bar->AddRadioTool(ID_TOOL_ROUNDRECT, "RoundRect", DrawToolPicture(ToolPicture::RoundRect), wxNullBitmap,
+                      "Rounded rectangle");
+    bar->AddRadioTool(ID_TOOL_TEXT, "Editable text", DrawToolPicture(ToolPicture::Text), wxNullBitmap,
+                      "Editable text");
+    bar->AddRadioTool(ID_TOOL_LINE, "Line", DrawToolPicture(ToolPicture::Line), wxNullBitmap, "Polyline connection");
+    bar->AddSeparator();
+    const struct {
+        int id;
+        const char* label;
+        const char* help;
+        ToolPicture picture;
+    } aligns[] = {
+        {6021, "Align left", "Align selected shapes to the left", ToolPicture::AlignLeft},
+        {6022, "Align right", "Align selected shapes to the right", ToolPicture::AlignRight},
+        {6023, "Align top", "Align selected shapes to the top", ToolPicture::AlignTop},
+        {6024, "Align bottom", "Align selected shapes to the bottom", ToolPicture::AlignBottom},
+        {6025, "Align middle", "Align selected shapes to the middle", ToolPicture::AlignMiddle},
+        {6026, "Align center", "Align selected shapes to the center", ToolPicture::AlignCenter},
+    };
+    for (const auto& align : aligns) bar->AddTool(align.id, align.label, DrawToolPicture(align.picture), align.help);
+    bar->AddSeparator();
+
+    hoverPicker_ = new wxColourPickerCtrl(bar, ID_HOVER_COLOUR, wxColour(120, 120, 255), wxDefaultPosition,
+                                          wxSize(22, 22));
+    hoverPicker_->SetToolTip("Set hower color");
+    bar->AddControl(hoverPicker_);
+    scaleSlider_ = new wxSlider(bar, ID_SCALE_SLIDER, 50, 2, 99, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL);
+    scaleSlider_->SetToolTip("Set canvas scale");
+    bar->AddControl(scaleSlider_);
+    bar->AddCheckTool(ID_GRID, "Grid", DrawToolPicture(ToolPicture::Grid), wxNullBitmap, "Show/hide grid");
+    bar->AddSeparator();
+    modeSelector_ = new wxChoice(bar, ID_MODE_SELECTOR, wxDefaultPosition, wxSize(230, -1));
+    modeSelector_->Append("EA and Script Generator - MT4");
+    modeSelector_->Append("Custom Indicator Generator - MT4");
+    modeSelector_->Append("EA and Script Generator - MT5");
+    modeSelector_->SetSelection(0);
+    bar->AddControl(modeSelector_);
+    bar->Realize();
+    bar->ToggleTool(ID_TOOL_DESIGN, true);
+    bar->ToggleTool(ID_GRID, grid_);
+}
+
+void MainFrm::BuildPanes() {
+    panes_.SetManagedWindow(this);
+    panes_.SetFlags(wxAUI_MGR_DEFAULT);
+
+    auto* host = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
+    canvas_ = new FrameCanvas(host, document_, library_);
+    canvas_->onToolModeChanged = [this](int) {
+        if (GetToolBar()) GetToolBar()->UpdateWindowUI();
+    };
+    auto* hostSizer = new wxBoxSizer(wxVERTICAL);
+    hostSizer->Add(canvas_, 1, wxEXPAND);
+    host->SetSizer(hostSizer);
+
+    blockToolbar_ = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_MULTILINE);
+    blockTree_ = new wxTreeCtrl(this, ID_BLOCK_TREE, wxDefaultPosition, wxDefaultSize, wxTR_DEFAULT_STYLE);
+    auto* images = new wxImageList(16, 16);
+    for (ToolPicture picture : {ToolPicture::TreeStart, ToolPicture::TreeBlock, ToolPicture::TreeCategory,
+                                ToolPicture::TreeUserBlock})
+        images->Add(wxBitmap(DrawToolPicture(picture).ConvertToImage().Size(wxSize(16, 16), wxPoint(0, 0))));
+    blockTree_->AssignImageList(images);
+
+    outputBook_ = new wxNotebook(this, wxID_ANY);
+    compilation_ = new wxTextCtrl(outputBook_, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                                  wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
+    compilation_->SetBackgroundColour(kPaneBackground);
+    source_ = new wxStyledTextCtrl(outputBook_, wxID_ANY);
+    source_->SetLexer(wxSTC_LEX_CPP);
+    const wxFont mono(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
+    source_->StyleSetFont(wxSTC_STYLE_DEFAULT, mono);
+    source_->StyleSetBackground(wxSTC_STYLE_DEFAULT, kPaneBackground);
+    source_->StyleClearAll();
+    source_->SetKeyWords(0,
+                         "bool char class const continue datetime default delete do double else enum extern false "
+                         "for if input int long new return short sinput static string struct switch true uchar "
+                         "uint ulong ushort void while color break case");
+    source_->StyleSetForeground(wxSTC_C_COMMENT, wxColour(0, 128, 0));
+    source_->StyleSetForeground(wxSTC_C_COMMENTLINE, wxColour(0, 128, 0));
+    source_->StyleSetForeground(wxSTC_C_WORD, wxColour(0, 0, 180));
+    source_->StyleSetBold(wxSTC_C_WORD, true);
+    source_->StyleSetForeground(wxSTC_C_STRING, wxColour(160, 30, 30));
+    source_->StyleSetForeground(wxSTC_C_NUMBER, wxColour(120, 60, 0));
+    source_->StyleSetForeground(wxSTC_C_PREPROCESSOR, wxColour(120, 0, 140));
+    source_->SetMarginType(0, wxSTC_MARGIN_NUMBER);
+    source_->SetMarginWidth(0, source_->TextWidth(wxSTC_STYLE_LINENUMBER, "_99999"));
+    source_->SetWrapMode(wxSTC_WRAP_WORD);
+    source_->SetReadOnly(true);
+    outputBook_->AddPage(compilation_, "Compilation");
+    outputBook_->AddPage(source_, "Source Code");
+
+    propertiesBook_ = new wxNotebook(this, wxID_ANY);
+    parametersGrid_ = new wxPropertyGrid(propertiesBook_, ID_PARAMETERS_GRID);
+    exportedGrid_ = new wxPropertyGrid(propertiesBook_, ID_EXPORTED_GRID);
+    propertiesBook_->AddPage(parametersGrid_, "Parameters");
+    propertiesBook_->AddPage(exportedGrid_, "Exported");
+
+    comments_ = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                               wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
+    comments_->SetBackgroundColour(kPaneBackground);
+
+    panes_.AddPane(host, wxAuiPaneInfo().Name("m_panel1").Caption("Objects").CenterPane().PaneBorder(true).Resizable());
+    panes_.AddPane(blockToolbar_, wxAuiPaneInfo()
+                                      .Name("m_panel2")
+                                      .Caption("Building Blocks - Toolbar")
+                                      .Top()
+                                      .BestSize(100, 47)
+                                      .Gripper()
+                                      .PinButton()
+                                      .LeftDockable(false)
+                                      .RightDockable(false));
+    panes_.AddPane(blockTree_, wxAuiPaneInfo()
+                                   .Name("m_panel21")
+                                   .Caption("Building Blocks - Tree View")
+                                   .Left()
+                                   .BestSize(250, 150)
+                                   .Gripper()
+                                   .PinButton());
+    panes_.AddPane(outputBook_,
+                   wxAuiPaneInfo().Name("m_panel3").Caption("Output").Bottom().BestSize(480, 200).Gripper().PinButton());
+    panes_.AddPane(propertiesBook_, wxAuiPaneInfo()
+                                        .Name("m_panel4")
+                                        .Caption("Properties")
+                                        .Right()
+                                        .BestSize(290, 500)
+                                        .CloseButton(false)
+                                        .Gripper()
+                                        .PinButton());
+    panes_.AddPane(comments_, wxAuiPaneInfo()
+                                  .Name("m_panel5")
+                                  .Caption("Block Comments")
+                                  .Right()
+                                  .BestSize(230, 500)
+                                  .Gripper()
+                                  .PinButton());
+}
+
+// Settings, paths and modes.
+
+void MainFrm::SetModePaths() {
+    try {
+        userDirectory_ = vexan::UserDirectory();
+        EnsureUserDirectory(userDirectory_);
+    } catch (const std::exception& error) {
+        prompts_->Message(this, error.what(), "Message");
+        Close(false);
+        return;
+    }
+    // The per-mode data is installed into the user directory the first time it is missing.
+    std::string problems;
+    for (const auto& problem : InstallMissingModeFolders(userDirectory_, applicationDirectory_))
+        problems += problem + "\n";
+    if (!problems.empty()) ShowError(problems);
+    if (IsValidMode(mode_)) paths_ = GetModePaths(userDirectory_, mode_);
+    helpDocument_ = Utf8(wxFileName(Utf8(applicationDirectory_), "vexan.pdf").GetFullPath());
+}
+
+void MainFrm::ApplyMode() {
+    try {
+        library_.LoadFolder(paths_.blockDefinitions);
+    } catch (const std::exception& error) {
+        ShowError(error.what());
+    }
+    library_.SetTemplatePath(paths_.programTemplate);
+    SetStatusText(Utf8(ModeStatusText(mode_)), 2);
+    modeSelector_->SetSelection(mode_ < static_cast<int>(modeSelector_->GetCount()) ? mode_ : wxNOT_FOUND);
+    if (canvas_) canvas_->SetToolMode(FrameCanvas::kToolDesign);
+}
+
+void MainFrm::SwitchMode(int mode) {
+    if (!IsValidMode(mode)) return;
+    mode_ = mode;
+    settings_.genMode = mode;
+    SetModePaths();
+    ApplyMode();
+}
+
+bool MainFrm::LoadSettings() {
+    bool read = false;
+    settings_ = vexan::LoadSettings(SettingsFilePath(userDirectory_), &read);
+    if (!read) return false;
+    if (settings_.frame)
+        SetSize(settings_.frame->posx, settings_.frame->posy, settings_.frame->width, settings_.frame->height);
+    if (!settings_.auiPerspective.empty()) panes_.LoadPerspective(Utf8(settings_.auiPerspective), true);
+    return true;
+}
+
+void MainFrm::SaveSettings() {
+    settings_.genMode = mode_;
+    if (IsIconized()) {
+        settings_.frame.reset();
+    } else {
+        const wxRect outer = GetRect();
+        settings_.frame = FrameGeometry{outer.x, outer.y, outer.width, outer.height};
+    }
+    settings_.auiPerspective = Utf8(panes_.SavePerspective());
+    try {
+        vexan::SaveSettings(settings_, SettingsFilePath(userDirectory_));
+    } catch (const std::exception&) {
+        return;  // not reported, and recent.ini is then not written either
+    }
+    SaveRecentFiles();
+}
+
+void MainFrm::LoadRecentFiles() {
+    wxFileConfig config("Vexan", "Morvane", wxFileName(Utf8(userDirectory_), "recent.ini").GetFullPath(), "",
+                        wxCONFIG_USE_LOCAL_FILE);
+    history_.Load(config);
+}
+
+void MainFrm::SaveRecentFiles() {
+    wxFileConfig config("Vexan", "Morvane", wxFileName(Utf8(userDirectory_), "recent.ini").GetFullPath(), "",
+                        wxCONFIG_USE_LOCAL_FILE);
+    history_.Save(config);
+    config.Flush();
+}
+
+void MainFrm::ShowOptions() {
+    frmOptions dialog(this, *prompts_);
+    dialog.SetMt4Compiler(settings_.mqCompiler4);
+    dialog.SetMt5Compiler(settings_.mqCompiler5);
+    dialog.SetOutputFolder(settings_.outputRootDir);
+    dialog.SetIndentation(settings_.sourceIndent);
+    dialog.SetMode(mode_);
+    if (prompts_->ShowModal(dialog) != wxID_OK) return;
+    settings_.mqCompiler4 = dialog.Mt4Compiler();
+    settings_.mqCompiler5 = dialog.Mt5Compiler();
+    settings_.outputRootDir = dialog.OutputFolder();
+    settings_.sourceIndent = dialog.Indentation();
+    const int chosen = ModeAfterOptions(dialog.ChosenItem(), mode_);
+    SaveSettings();
+    if (chosen != mode_) {
+        SwitchMode(chosen);
+        CloseDiagram();
+        NewDiagram();
+    }
+}
+
+// Title and messages.
+
+void MainFrm::UpdateTitle() { SetTitle(Utf8(WindowTitle(document_.Path(), document_.Modified()))); }
+
+bool MainFrm::ConfirmDiscard() { return prompts_->Ask(this, "Unsaved changes will be lost.", "Confirm"); }
+
+void MainFrm::ShowError(const std::string& message) { prompts_->Message(this, "ERROR. " + message, "Message"); }
+
+void MainFrm::ShowMessage(const std::string& message) { prompts_->Message(this, message, "Message"); }
+
+int MainFrm::ToolMode() const { return canvas_->ToolMode(); }
+
+// Documents.
+
+void MainFrm::CloseDiagram() {
+    // Scale, hover colour and grid stay as they are.
+    Diagram empty;
+    empty.Settings() = document_.Get().Settings();
+    empty.Settings().acceptedShapes = {"All"};
+    document_.Reset(std::move(empty), "");
+    canvas_->DiagramReplaced();
+    SetSourceText("");
+    compilation_->Clear();
+    SetStatusText("", 1);
+    SetStatusText("", 3);
+}
+
+void MainFrm::NewDiagram() {
+    // The template list of the mode comes with the canvas dialogs; until then New is empty.
+}
+
+bool MainFrm::OpenDiagramFile(const std::string& path) {
+    LoadOptions options;
+    options.currentSettings = &document_.Get().Settings();
+    try {
+        document_.Reset(LoadDiagram(path, options), path);
+    } catch (const std::exception& error) {
+        // The failed path never becomes the current file, so Save cannot overwrite it.
+        ShowError(std::string(error.what()) + "\n" + path);
+        CloseDiagram();
+        return false;
+    }
+    canvas_->SetToolMode(FrameCanvas::kToolDesign);
+    canvas_->DiagramReplaced();
+    ShowCanvasSettings();
+    history_.AddFileToHistory(Utf8(path));
+    UpdateTitle();
+    if (const auto mode = ModeAfterOpen(path, mode_)) SwitchMode(*mode);
+    return true;
+}
+
+void MainFrm::ShowCanvasSettings() {
+    const CanvasSettings& settings = document_.Get().Settings();
+    scaleSlider_->SetValue(static_cast<int>(settings.scale * 50));
+    hoverPicker_->SetColour(ToolkitColour(settings.hoverColour));
+    grid_ = settings.GridShown();
+    GetToolBar()->ToggleTool(ID_GRID, grid_);
+}
+
+bool MainFrm::SaveDiagramTo(const std::string& path) {
+    try {
+        SaveDiagram(document_.Get(), path);
+    } catch (const std::exception& error) {
+        ShowError(error.what());
+        return false;
+    }
+    document_.Saved(path);
+    history_.AddFileToHistory(Utf8(path));
+    return true;
+}
+
+void MainFrm::OnNew(wxCommandEvent&) {
+    if (!prompts_->Ask(this, "Current diagram will be lost. Do you want to proceed?", "Vexan", true)) return;
+    CloseDiagram();
+    NewDiagram();
+}
+
+void MainFrm::OnOpen(wxCommandEvent&) {
+    if (document_.Modified() && !ConfirmDiscard()) return;
+    const std::string path = prompts_->OpenFileName(this, "Load EA schema...", GetFilter(mode_));
+    if (path.empty()) return;
+    CloseDiagram();
+    OpenDiagramFile(path);
+}
+
+void MainFrm::OnSave(wxCommandEvent& event) {
+    if (document_.Path().empty()) {
+        OnSaveAs(event);
+        return;
+    }
+    SaveDiagramTo(document_.Path());
+}
+
+void MainFrm::OnSaveAs(wxCommandEvent&) {
+    std::string path = prompts_->SaveFileName(this, "Save EA schema...", GetFilter(mode_));
+    if (path.empty()) return;
+    SaveDiagramTo(path);
+}
+
+void MainFrm::OnRecentFile(wxCommandEvent& event) {
+    if (document_.Modified() && !ConfirmDiscard()) return;
+    const size_t entry = static_cast<size_t>(event.GetId() - wxID_FILE1);
+    if (entry >= history_.GetCount()) return;
+    const std::string path = Utf8(history_.GetHistoryFile(entry));
+    if (path.empty()) return;
+    CloseDiagram();
+    OpenDiagramFile(path);
+}
+
+void MainFrm::OnExit(wxCommandEvent&) { Close(false); }
+
+void MainFrm::OnClose(wxCloseEvent& event) {
+    if (event.CanVeto() && document_.Modified() && !ConfirmDiscard()) {
+        event.Veto();
+        return;
+    }
+    SaveSettings();
+    document_.SetListener(nullptr);
+    Destroy();
+}
+
+// Edit and view.
+
+void MainFrm::OnDelete(wxCommandEvent&) { canvas_->DeleteSelection(); }
+
+void MainFrm::OnUpdateDelete(wxUpdateUIEvent& event) { event.Enable(!canvas_->Selection().empty()); }
+
+// Commands whose dialogs or canvas operations come later: present, greyed out.
+void MainFrm::OnUpdateInactive(wxUpdateUIEvent& event) { event.Enable(false); }
+
+void MainFrm::OnTogglePane(wxCommandEvent& event) {
+    wxAuiPaneInfo& pane = panes_.GetPane(PaneOf(event.GetId()));
+    if (!pane.IsOk()) return;
+    if (pane.IsShown()) {
+        pane.Hide();
+    } else {
+        panes_.RestoreMaximizedPane();
+        pane.Show();
+    }
+    panes_.Update();
+}
+
+void MainFrm::OnUpdateTogglePane(wxUpdateUIEvent& event) {
+    const wxAuiPaneInfo& pane = panes_.GetPane(PaneOf(event.GetId()));
+    event.Check(pane.IsOk() && pane.IsShown());
+}
+
+void MainFrm::OnTool(wxCommandEvent& event) {
+    canvas_->CancelTool();
+    if (event.GetId() == ID_GRID) {
+        grid_ = !grid_;
+        canvas_->SetGrid(grid_);
+        return;
+    }
+    const int mode = ToolModeOf(event.GetId());
+    if (mode >= 0) canvas_->SetToolMode(mode);
+}
+
+void MainFrm::OnUpdateTool(wxUpdateUIEvent& event) {
+    if (event.GetId() == ID_GRID) {
+        event.Check(grid_);
+        return;
+    }
+    const int mode = ToolModeOf(event.GetId());
+    if (mode >= 0)
+        event.Check(canvas_->ToolMode() == mode);
+    else
+        event.Enable(false);  // aligning comes with the full canvas
+}
+
+void MainFrm::OnScale(wxScrollEvent&) { canvas_->SetScale(scaleSlider_->GetValue() / 50.0); }
+
+void MainFrm::OnHoverColour(wxColourPickerEvent& event) { canvas_->SetHoverColour(ModelColour(event.GetColour())); }
+
+void MainFrm::OnModeSelector(wxCommandEvent&) {
+    const int chosen = modeSelector_->GetSelection();
+    if (chosen == mode_) return;
+    if (!prompts_->Ask(this, "Changing of Generator mode will close current diagram.", "Information")) {
+        modeSelector_->SetSelection(mode_ < static_cast<int>(modeSelector_->GetCount()) ? mode_ : wxNOT_FOUND);
+        return;
+    }
+    SwitchMode(chosen);
+    CloseDiagram();
+}
+
+// Project and help.
+
+void MainFrm::OnGenerate(wxCommandEvent&) { Generate(false); }
+void MainFrm::OnGenerateScript(wxCommandEvent&) { Generate(true); }
+void MainFrm::OnUpdateGenerateScript(wxUpdateUIEvent& event) { event.Enable(!IsIndicatorMode(mode_)); }
+void MainFrm::OnOptions(wxCommandEvent&) { ShowOptions(); }
+
+void MainFrm::SetSourceText(const std::string& text) {
+    source_->SetReadOnly(false);
+    source_->SetText(Utf8(text));
+    source_->SetReadOnly(true);
+}
+
+void MainFrm::Generate(bool script) {
+    compilation_->Clear();
+    SetSourceText("");
+    SetStatusText("", 1);
+    Update();
+    wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+
+    std::string program;
+    try {
+        const ktfx::GenerationInput input = ktfx::GenerationInputOf(document_.Get());
+        SetStatusText("Compilation in progress.", 3);
+        program = ktfx::GenerateSource(input, library_, IsMql5(mode_), script, settings_.sourceIndent);
+    } catch (const std::exception& error) {
+        ShowError(error.what());
+        return;
+    }
+    SetSourceText(program);
+
+    // The compiler runs beside the window's thread so that the window still repaints; the
+    // disabler keeps the user from starting anything else meanwhile.
+    ktfx::CompileResult result;
+    {
+        wxBusyCursor busy;
+        wxWindowDisabler disabler;
+        auto compiling = std::async(std::launch::async, ktfx::WriteAndCompile,
+                                    CompileRequestFor(settings_, mode_, script, document_.Path(), program));
+        while (compiling.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+            wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI | wxEVT_CATEGORY_TIMER);
+        result = compiling.get();
+    }
+    for (const std::string& message : result.messages) ShowMessage(message);
+    if (!result.report.empty()) compilation_->SetValue(Utf8(result.report));
+    if (!result.error.empty()) ShowError(result.error);
+    const CompileStatus status = StatusAfterCompile(result);
+    SetStatusText(Utf8(status.compiledFile), 1);
+    SetStatusText(Utf8(status.verdict), 3);
+}
+
+void MainFrm::OnHelp(wxCommandEvent&) {
+    const bool exists = wxFileExists(Utf8(helpDocument_));
+    const bool launched = exists && wxLaunchDefaultApplication(Utf8(helpDocument_));
+    if (const auto message = HelpOpenMessage(exists, launched)) ShowError(*message);
+}
+
+}  // namespace vexan

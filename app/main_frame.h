@@ -1,0 +1,182 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <wx/aui/framemanager.h>
+#include <wx/docview.h>
+#include <wx/frame.h>
+
+#include "app/user_prompts.h"
+#include "diagram/diagram_document.h"
+#include "engine/block_schema.h"
+#include "settings/generator_mode.h"
+#include "settings/settings.h"
+
+class wxChoice;
+class wxColourPickerCtrl;
+class wxColourPickerEvent;
+class wxNotebook;
+class wxPropertyGrid;
+class wxSlider;
+class wxStyledTextCtrl;
+class wxTextCtrl;
+class wxTreeCtrl;
+
+namespace vexan {
+
+class FrameCanvas;
+
+// The main window: menus, toolbar, status bar and panes around the canvas. It owns the
+// settings, the generator mode, the block library and the document, and routes commands to
+// the core; the decisions themselves live in shell_rules.h and the core modules.
+class MainFrm : public wxFrame {
+public:
+    enum {
+        ID_GENERATE = 1004,
+        ID_GENERATE_SCRIPT = 1005,
+        ID_GENERATE_TOOL = 1006,
+        ID_OPTIONS = 1007,
+        ID_IMPORT_INDICATOR = 1008,
+        ID_DELETE_INDICATOR = 1009,
+        ID_EXPORTED_PARAMETERS = 1010,
+        ID_TOGGLE_OUTPUT = 1011,
+        ID_TOGGLE_COMMENTS = 1012,
+        ID_BLOCK_BUTTON = 1013,
+        ID_TOGGLE_TREE = 1014,
+        ID_TOGGLE_TOOLBAR = 1015,
+        ID_CODE_LIBRARY = 1016,
+        ID_EXPORT_BLOCKS = 1017,
+        ID_IMPORT_BLOCKS = 1018,
+        ID_DELETE_BLOCKS = 1019,
+        ID_MODE_SELECTOR = 1020,
+        ID_PARAMETERS_GRID = 1001,
+        ID_EXPORTED_GRID = 1002,
+        ID_BLOCK_TREE = 1003,
+        ID_SCALE_SLIDER = 5136,
+        ID_EXPORT_BMP = 6000,
+        ID_TOOLS_FIRST = 6001,
+        ID_GRID = 6002,
+        ID_TOOL_DESIGN = 6005,
+        ID_TOOL_RECTANGLE = 6006,
+        ID_TOOL_ROUNDRECT = 6008,
+        ID_TOOL_TEXT = 6013,
+        ID_TOOL_LINE = 6017,
+        ID_ALIGN_LEFT = 6021,
+        ID_ALIGN_CENTER = 6026,
+        ID_TOOLS_LAST = 6027,
+        ID_HOVER_COLOUR = 6028,
+    };
+
+    // Builds the window and runs the start-up steps: paths, settings (the Options dialog on
+    // the first start), mode, recent files and title. prompts answers every question; null
+    // uses the real dialogs.
+    MainFrm(const std::string& applicationDirectory, std::unique_ptr<UserPrompts> prompts = nullptr);
+    ~MainFrm() override;
+
+    // Documents.
+    void CloseDiagram();
+    void NewDiagram();
+    bool OpenDiagramFile(const std::string& path);  // false: the file could not be read
+    bool SaveDiagramTo(const std::string& path);
+
+    // Generate (F7) or Generate Script (F5).
+    void Generate(bool script);
+
+    // Mode switch: the selector (asks), Options (no question), a loaded file (no question).
+    void SwitchMode(int mode);
+
+    void UpdateTitle();
+    bool ConfirmDiscard();
+    void ShowError(const std::string& message);  // "ERROR. " + message, caption "Message"
+    void ShowMessage(const std::string& message);
+
+    void ShowOptions();
+
+    // State the other parts and the tests read.
+    int Mode() const { return mode_; }
+    const Settings& CurrentSettings() const { return settings_; }
+    const std::string& UserDirectory() const { return userDirectory_; }
+    const std::string& ApplicationDirectory() const { return applicationDirectory_; }
+    DiagramDocument& Document() { return document_; }
+    const ktfx::BlockSchema& Library() const { return library_; }
+    FrameCanvas* Canvas() const { return canvas_; }
+    wxStyledTextCtrl* SourcePane() const { return source_; }
+    wxTextCtrl* CompilationPane() const { return compilation_; }
+    wxFileHistory& RecentFiles() { return history_; }
+    wxAuiManager& Panes() { return panes_; }
+    wxChoice* ModeSelector() const { return modeSelector_; }
+    wxSlider* ScaleSlider() const { return scaleSlider_; }
+    wxColourPickerCtrl* HoverPicker() const { return hoverPicker_; }
+    bool GridShown() const { return grid_; }
+    int ToolMode() const;
+
+private:
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildPanes();
+
+    void SetModePaths();
+    void ApplyMode();
+    bool LoadSettings();
+    void SaveSettings();
+    void LoadRecentFiles();
+    void SaveRecentFiles();
+    void SetSourceText(const std::string& text);
+    void ShowCanvasSettings();
+
+    void OnClose(wxCloseEvent& event);
+    void OnNew(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
+    void OnDelete(wxCommandEvent& event);
+    void OnUpdateDelete(wxUpdateUIEvent& event);
+    void OnUpdateInactive(wxUpdateUIEvent& event);
+    void OnTogglePane(wxCommandEvent& event);
+    void OnUpdateTogglePane(wxUpdateUIEvent& event);
+    void OnGenerate(wxCommandEvent& event);
+    void OnGenerateScript(wxCommandEvent& event);
+    void OnUpdateGenerateScript(wxUpdateUIEvent& event);
+    void OnOptions(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnTool(wxCommandEvent& event);
+    void OnUpdateTool(wxUpdateUIEvent& event);
+    void OnScale(wxScrollEvent& event);
+    void OnHoverColour(wxColourPickerEvent& event);
+    void OnModeSelector(wxCommandEvent& event);
+
+    std::unique_ptr<UserPrompts> prompts_;
+    std::string applicationDirectory_;
+    std::string userDirectory_;
+    ModePaths paths_;
+    std::string helpDocument_;
+    Settings settings_;
+    int mode_ = kModeEa4;
+    bool grid_ = true;
+
+    ktfx::BlockSchema library_;
+    DiagramDocument document_;
+    wxFileHistory history_;
+    wxAuiManager panes_;
+
+    FrameCanvas* canvas_ = nullptr;
+    wxStyledTextCtrl* source_ = nullptr;
+    wxTextCtrl* compilation_ = nullptr;
+    wxTextCtrl* comments_ = nullptr;
+    wxNotebook* outputBook_ = nullptr;
+    wxNotebook* propertiesBook_ = nullptr;
+    wxPropertyGrid* parametersGrid_ = nullptr;
+    wxPropertyGrid* exportedGrid_ = nullptr;
+    wxTreeCtrl* blockTree_ = nullptr;
+    wxNotebook* blockToolbar_ = nullptr;
+    wxChoice* modeSelector_ = nullptr;
+    wxColourPickerCtrl* hoverPicker_ = nullptr;
+    wxSlider* scaleSlider_ = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace vexan

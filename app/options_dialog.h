@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include <wx/dialog.h>
+
+class wxChoice;
+class wxTextCtrl;
+class wxButton;
+
+namespace vexan {
+
+class UserPrompts;
+
+// The Options dialog: generator mode, the two MetaTrader compilers, the terminal's MQL folder
+// and the indentation of generated source. It only edits; the main window applies the result.
+class frmOptions : public wxDialog {
+public:
+    enum { ID_MT4_COMPILER = 1001, ID_MT5_COMPILER = 1002, ID_OUTPUT = 1003, ID_MODE = 1004 };
+
+    frmOptions(wxWindow* parent, UserPrompts& prompts);
+
+    void SetMt4Compiler(const std::string& path);
+    std::string Mt4Compiler() const;
+    void SetMt5Compiler(const std::string& path);
+    std::string Mt5Compiler() const;
+    void SetOutputFolder(const std::string& path);
+    std::string OutputFolder() const;
+    void SetIndentation(int width);  // a width not offered keeps the selection
+    int Indentation() const;         // 0 when nothing is selected
+    // The opening mode is remembered; mode 3 has no item and shows no selection.
+    void SetMode(int mode);
+    int ChosenItem() const;  // -1 when no item is selected
+    void UpdateEnabling();
+
+    wxChoice* ModeChoice() const { return mode_; }
+
+private:
+    void OnModeChosen(wxCommandEvent& event);
+    void OnBrowse(wxCommandEvent& event);
+
+    UserPrompts& prompts_;
+    int openingMode_ = 0;
+    wxChoice* mode_ = nullptr;
+    wxChoice* indent_ = nullptr;
+    wxTextCtrl* mt4_ = nullptr;
+    wxTextCtrl* mt5_ = nullptr;
+    wxTextCtrl* output_ = nullptr;
+    wxButton* mt4Browse_ = nullptr;
+    wxButton* mt5Browse_ = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace vexan

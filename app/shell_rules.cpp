@@ -1,0 +1,73 @@
+#include "app/shell_rules.h"
+
+#include <filesystem>
+
+#include "settings/generator_mode.h"
+
+namespace vexan {
+
+namespace {
+const char* const kIndentItems[kIndentItemCount] = {"4", "3", "2", "8", "6"};
+}
+
+std::string WindowTitle(const std::string& path, bool modified) {
+    std::string title = "Morvane Vexan 7";
+    if (!path.empty())
+        title += " - [ " + path + (modified ? " *" : "") + " ]";
+    else if (modified)
+        title += " - *";
+    return title;
+}
+
+std::string ModeStatusText(int mode) {
+    return std::string("Mode: ") + (IsIndicatorMode(mode) ? "Custom Indicator" : "EA and Script") + " - " +
+           (IsMql5(mode) ? "MT5" : "MT4");
+}
+
+std::optional<int> ModeAfterOpen(const std::string& path, int currentMode) {
+    std::string extension = std::filesystem::u8path(path).extension().u8string();
+    if (!extension.empty()) extension.erase(0, 1);
+    const auto mode = ModeFromToken(extension);
+    if (!mode || *mode == currentMode) return std::nullopt;
+    return static_cast<int>(*mode);
+}
+
+int ModeAfterOptions(int chosenItem, int currentMode) {
+    return chosenItem >= kModeEa4 && chosenItem <= kModeEa5 ? chosenItem : currentMode;
+}
+
+std::optional<int> IndentItemOf(int width) {
+    for (int item = 0; item < kIndentItemCount; ++item)
+        if (std::to_string(width) == kIndentItems[item]) return item;
+    return std::nullopt;
+}
+
+int IndentOfItem(int item) { return item >= 0 && item < kIndentItemCount ? std::stoi(kIndentItems[item]) : 0; }
+
+const char* IndentItemText(int item) { return item >= 0 && item < kIndentItemCount ? kIndentItems[item] : ""; }
+
+bool UsesMt5Compiler(int mode) { return IsMql5(mode); }
+
+ktfx::CompileRequest CompileRequestFor(const Settings& settings, int mode, bool script,
+                                       const std::string& diagramPath, std::string programText) {
+    ktfx::CompileRequest request;
+    request.programText = std::move(programText);
+    request.script = script;
+    request.mode = mode;
+    request.compilerPath = IsMql5(mode) ? settings.mqCompiler5 : settings.mqCompiler4;
+    request.outputRootDir = settings.outputRootDir;
+    request.diagramPath = diagramPath;
+    return request;
+}
+
+CompileStatus StatusAfterCompile(const ktfx::CompileResult& result) {
+    return {result.compiledFile, ktfx::CompileStateText(result.state)};
+}
+
+std::optional<std::string> HelpOpenMessage(bool fileExists, bool launched) {
+    if (!fileExists) return std::string("Unable to open help file vexan.PDF. File not found.");
+    if (!launched) return std::string("Unable to open help file vexan.PDF. Do you have Acrobat Reader installed?");
+    return std::nullopt;
+}
+
+}  // namespace vexan

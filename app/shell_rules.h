@@ -1,0 +1,57 @@
+#pragma once
+
+// The main window's decisions as plain functions: its title, status texts, which mode a
+// command leads to, what Generate asks of the compiler and what it shows afterwards. The
+// window only copies these into its widgets, so they are tested without a display.
+
+#include <optional>
+#include <string>
+
+#include "engine/compile.h"
+#include "settings/settings.h"
+
+namespace vexan {
+
+// "Morvane Vexan 7", then " - [ path ]" with " *" before the bracket when modified, or
+// " - *" for a modified diagram without a file.
+std::string WindowTitle(const std::string& path, bool modified);
+
+// Status field 2: "Mode: EA and Script - MT4" and so on.
+std::string ModeStatusText(int mode);
+
+// The mode a loaded diagram file leads to: the mode its extension names exactly ("ea4",
+// "ci4", "ea5", "ci5"), when that differs from the current one; nothing otherwise.
+std::optional<int> ModeAfterOpen(const std::string& path, int currentMode);
+
+// The mode after the Options dialog's OK: the chosen item (0 to 2), or the current mode when
+// no item is chosen (the dialog has no item for mode 3).
+int ModeAfterOptions(int chosenItem, int currentMode);
+
+// Options dialog: the item of the indentation choice ("4", "3", "2", "8", "6") showing the
+// width, or nothing when it is not offered; and the width of an item.
+std::optional<int> IndentItemOf(int width);
+int IndentOfItem(int item);
+constexpr int kIndentItemCount = 5;
+const char* IndentItemText(int item);
+
+// The MT5 compiler controls are the active ones in modes 2 and 3.
+bool UsesMt5Compiler(int mode);
+
+// What the compiler is asked, from the settings and the document.
+ktfx::CompileRequest CompileRequestFor(const Settings& settings, int mode, bool script,
+                                       const std::string& diagramPath, std::string programText);
+
+// Status fields 1 (the compiled file) and 3 (the verdict) after a compilation.
+struct CompileStatus {
+    std::string compiledFile;
+    std::string verdict;
+};
+CompileStatus StatusAfterCompile(const ktfx::CompileResult& result);
+
+// Help → Documentation: the message for the error box, or nothing when the viewer started.
+std::optional<std::string> HelpOpenMessage(bool fileExists, bool launched);
+
+// The File menu lists at most this many recent files.
+inline constexpr int kRecentFileCount = 9;
+
+}  // namespace vexan

@@ -1,0 +1,34 @@
+#include "app/user_prompts.h"
+
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/msgdlg.h>
+
+namespace vexan {
+
+int UserPrompts::ShowModal(wxDialog& dialog) { return dialog.ShowModal(); }
+
+void UserPrompts::Message(wxWindow* parent, const std::string& text, const std::string& caption) {
+    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | wxCENTRE, parent);
+}
+
+bool UserPrompts::Ask(wxWindow* parent, const std::string& text, const std::string& caption, bool yesNo) {
+    const long style = yesNo ? (wxYES_NO | wxICON_QUESTION) : (wxOK | wxCANCEL);
+    const int answer = wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), style | wxCENTRE, parent);
+    return answer == wxOK || answer == wxYES;
+}
+
+std::string UserPrompts::OpenFileName(wxWindow* parent, const std::string& message, const std::string& filter) {
+    wxFileDialog dialog(parent, wxString::FromUTF8(message), wxGetCwd(), wxEmptyString, wxString::FromUTF8(filter),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");
+    return dialog.ShowModal() == wxID_OK ? std::string(dialog.GetPath().utf8_str()) : std::string();
+}
+
+std::string UserPrompts::SaveFileName(wxWindow* parent, const std::string& message, const std::string& filter) {
+    wxFileDialog dialog(parent, wxString::FromUTF8(message), wxGetCwd(), wxEmptyString, wxString::FromUTF8(filter),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+    return dialog.ShowModal() == wxID_OK ? std::string(dialog.GetPath().utf8_str()) : std::string();
+}
+
+}  // namespace vexan
