@@ -5,6 +5,7 @@
 // Errors come back as FILE:LINE: error: message at the MQL line.
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -170,7 +171,7 @@ const std::set<std::string> kCxxOnly = {
     "co_return", "co_yield", "decltype", "dynamic_cast", "explicit", "export", "friend", "inline",
     "mutable", "noexcept", "not", "not_eq", "nullptr", "or", "or_eq", "register", "reinterpret_cast",
     "requires", "signed", "static_assert", "static_cast", "thread_local", "throw", "try", "typeid",
-    "unsigned", "using", "volatile", "wchar_t", "xor", "xor_eq", "char8_t", "namespace_"};
+    "unsigned", "using", "volatile", "wchar_t", "xor", "xor_eq", "char8_t"};
 const char* kRenameSuffix = "_mqlkw";
 
 // Words that can start a statement but never name a type.
@@ -895,7 +896,6 @@ void CheckStructure(const std::vector<Tok>& toks, std::vector<Diag>& diags) {
 
 struct Output {
   std::string text;
-  int firstLine = 0;  // output line holding MQL line 1
 };
 
 std::string Escape(const std::string& s) {
