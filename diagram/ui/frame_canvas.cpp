@@ -298,7 +298,7 @@ void FrameCanvas::OnLeftDown(wxMouseEvent& event) {
         case 10: {  // the framework's own code for the connection tool
             const ShapeId under = NodeAt(diagram, point);
             if (drag_ == Drag::Arrow) {  // second click of a click-click connection
-                FinishArrow(under);
+                if (under != arrowSource_) FinishArrow(under);
                 return;
             }
             if (under == kNoShape) return;

@@ -63,12 +63,19 @@ TextExtent WxTextMeasurer::Measure(const std::string& text, const Font& font) co
     wxCoord w = 0, h = 0, lineHeight = 0;
     const wxFont wxfont = ToWxFont(font);
     const wxString wxtext = wxString::FromUTF8(text);
+    // The font is selected rather than passed: a passed font is not used by every context.
+    auto measure = [&](wxDC& dc) {
+        const wxFont previous = dc.GetFont();
+        dc.SetFont(wxfont);
+        dc.GetMultiLineTextExtent(wxtext, &w, &h, &lineHeight);
+        dc.SetFont(previous.IsOk() ? previous : wxNullFont);
+    };
     if (dc_) {
-        dc_->GetMultiLineTextExtent(wxtext, &w, &h, &lineHeight, &wxfont);
+        measure(*dc_);
     } else {
-        wxBitmap bitmap(1, 1);
+        wxBitmap bitmap(1, 1, 24);
         wxMemoryDC dc(bitmap);
-        dc.GetMultiLineTextExtent(wxtext, &w, &h, &lineHeight, &wxfont);
+        measure(dc);
     }
     return {int(w), int(h), int(lineHeight)};
 }
@@ -158,7 +165,7 @@ void ShapePainter::DrawText(const Shape& shape, bool note) {
     dc_.SetFont(font);
     // The line height comes from this context's metrics, as Fit to text measured it.
     wxCoord w = 0, h = 0, lineHeight = 0;
-    dc_.GetMultiLineTextExtent("X", &w, &h, &lineHeight, &font);
+    dc_.GetMultiLineTextExtent("X", &w, &h, &lineHeight);
     const std::vector<std::string> lines = TextLines(shape.Text());
     const RealPoint p = shape.Position();
     for (size_t i = 0; i < lines.size(); ++i) {

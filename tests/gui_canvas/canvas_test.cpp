@@ -1,0 +1,426 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
+
+#include "diagram/diagram_file.h"
+#include "diagram/shape_geometry.h"
+#include "diagram/ui/frame_canvas.h"
+#include "diagram/ui/new_block_dialog.h"
+#include "diagram/ui/new_diagram_dialog.h"
+#include "diagram/ui/shape_painter.h"
+#include "engine/block_schema.h"
+
+namespace fs = std::filesystem;
+using namespace vexan;
+
+namespace {
+
+const std::string kSource = VEXAN_SOURCE_DIR;
+
+// While the next modal dialog runs, finds it among the top-level windows and hands it to
+// drive, which ends it. The modal loop processes the queued call once the dialog is up.
+void WhenModalShows(std::function<void(wxDialog&)> drive, int tries = 200) {
+    wxTheApp->CallAfter([drive, tries]() {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
+                drive(*dialog);
+                return;
+            }
+        if (tries > 0) {
+            wxMilliSleep(5);
+            WhenModalShows(drive, tries - 1);
+        }
+    });
+}
+
+// Picks name in the next block picker; records what it listed.
+void PickInNextPicker(const std::string& name, std::vector<std::string>* listed = nullptr) {
+    WhenModalShows([name, listed](wxDialog& dialog) {
+        auto* picker = dynamic_cast<frmNewBlock*>(&dialog);
+        ASSERT_NE(picker, nullptr) << "the open dialog is not the block picker";
+        if (listed)
+            for (unsigned i = 0; i < picker->List()->GetCount(); ++i)
+                listed->push_back(picker->List()->GetString(i).ToStdString());
+        if (name.empty()) {
+            picker->EndModal(wxID_CANCEL);
+            return;
+        }
+        EXPECT_TRUE(picker->List()->SetStringSelection(wxString::FromUTF8(name))) << name;
+        picker->EndModal(wxID_OK);
+    });
+}
+
+class CanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        library_.LoadFolder(kSource + "/data/current_v7/ea4/defs");
+        frame_ = new wxFrame(nullptr, wxID_ANY, "canvas", wxDefaultPosition, wxSize(900, 700));
+        canvas_ = new FrameCanvas(frame_, document_, library_);
+        canvas_->onToolModeChanged = [this](int mode) { toolChanges_.push_back(mode); };
+        frame_->Show();
+        wxYield();
+    }
+    void TearDown() override {
+        frame_->Destroy();
+        wxYield();
+    }
+
+    void Mouse(wxEventType type, RealPoint at, bool ctrl = false) {
+        wxMouseEvent event(type);
+        const wxPoint p = canvas_->ToDevice(at);
+        event.SetPosition(p);
+        event.m_x = p.x;
+        event.m_y = p.y;
+        event.SetControlDown(ctrl);
+        event.SetEventObject(canvas_);
+        canvas_->GetEventHandler()->ProcessEvent(event);
+    }
+    void Click(RealPoint at, bool ctrl = false) {
+        Mouse(wxEVT_LEFT_DOWN, at, ctrl);
+        Mouse(wxEVT_LEFT_UP, at, ctrl);
+    }
+    void Key(int code) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.SetEventObject(canvas_);
+        canvas_->GetEventHandler()->ProcessEvent(event);
+    }
+    RealPoint CentreOf(ShapeId id) { return BoxCentre(ShapeBox(*document_.Get().FindShape(id))); }
+
+    ShapeId PlaceThroughPicker(int tool, RealPoint at, const std::string& name) {
+        canvas_->SetToolMode(tool);
+        PickInNextPicker(name);
+        Click(at);
+        return canvas_->Selection().empty() ? kNoShape : canvas_->Selection().front();
+    }
+    void Connect(ShapeId from, ShapeId to) {
+        canvas_->SetToolMode(FrameCanvas::kToolArrow);
+        Mouse(wxEVT_LEFT_DOWN, CentreOf(from));
+        Mouse(wxEVT_MOTION, CentreOf(to));
+        Mouse(wxEVT_LEFT_UP, CentreOf(to));
+    }
+
+    std::vector<const Shape*> Blocks() const {
+        std::vector<const Shape*> blocks;
+        for (const auto& shape : document_.Get().Shapes())
+            if (shape->IsBlock()) blocks.push_back(shape.get());
+        return blocks;
+    }
+
+    ktfx::BlockSchema library_;
+    DiagramDocument document_;
+    wxFrame* frame_ = nullptr;
+    FrameCanvas* canvas_ = nullptr;
+    std::vector<int> toolChanges_;
+};
+
+TEST_F(CanvasTest, StartBlockAndTwoBlocksPlacedThroughThePickerAndJoinedByArrows) {
+    const std::vector<std::string> events = library_.EventBlockNames();
+    const std::vector<std::string> actions = library_.ActionBlockNames();
+    ASSERT_FALSE(events.empty());
+    ASSERT_GE(actions.size(), 2u);
+
+    // The start tool lists only start blocks; OK without touching the list takes the first.
+    std::vector<std::string> listed;
+    canvas_->SetToolMode(FrameCanvas::kToolStart);
+    WhenModalShows([&listed](wxDialog& dialog) {
+        auto* picker = dynamic_cast<frmNewBlock*>(&dialog);
+        ASSERT_NE(picker, nullptr);
+        for (unsigned i = 0; i < picker->List()->GetCount(); ++i)
+            listed.push_back(picker->List()->GetString(i).ToStdString());
+        picker->EndModal(wxID_OK);
+    });
+    Click({43, 37});
+    EXPECT_EQ(listed, events);
+    ASSERT_EQ(Blocks().size(), 1u);
+    const ShapeId start = canvas_->Selection().at(0);
+    EXPECT_EQ(document_.Get().FindShape(start)->Kind(), ShapeKind::RLogic);
+    EXPECT_EQ(document_.Get().FindShape(start)->Text(), events.front());
+    EXPECT_EQ(document_.Get().FindShape(start)->Position(), (RealPoint{40, 30})) << "placed on the grid";
+    EXPECT_EQ(canvas_->ToolMode(), FrameCanvas::kToolDesign);
+    EXPECT_TRUE(document_.Modified());
+
+    // A cancelled picker places nothing and keeps the tool; the block tool lists the actions.
+    listed.clear();
+    canvas_->SetToolMode(FrameCanvas::kToolBlock);
+    PickInNextPicker("", &listed);
+    Click({300, 40});
+    EXPECT_EQ(listed, actions);
+    EXPECT_EQ(Blocks().size(), 1u);
+    EXPECT_EQ(canvas_->ToolMode(), FrameCanvas::kToolBlock);
+
+    const ShapeId first = PlaceThroughPicker(FrameCanvas::kToolBlock, {40, 200}, actions[1]);
+    const ShapeId second = PlaceThroughPicker(FrameCanvas::kToolBlock, {40, 380}, actions[0]);
+    ASSERT_EQ(Blocks().size(), 3u);
+    EXPECT_EQ(document_.Get().FindShape(first)->Kind(), ShapeKind::Logic);
+    EXPECT_EQ(document_.Get().FindShape(first)->BlockText(), library_.BlockText(actions[1]));
+    EXPECT_EQ(document_.Get().FindShape(second)->Text(), actions[0]);
+
+    Connect(start, first);
+    EXPECT_EQ(canvas_->ToolMode(), FrameCanvas::kToolDesign);
+    // Click-click: released on the source, the arrow waits for a click on the target.
+    canvas_->SetToolMode(FrameCanvas::kToolArrow);
+    Click(CentreOf(first));
+    Click(CentreOf(second));
+
+    const std::vector<const Shape*> arrows = document_.Get().Arrows();
+    ASSERT_EQ(arrows.size(), 2u);
+    EXPECT_EQ(arrows[0]->Source(), start);
+    EXPECT_EQ(arrows[0]->Target(), first);
+    EXPECT_EQ(arrows[1]->Source(), first);
+    EXPECT_EQ(arrows[1]->Target(), second);
+    EXPECT_EQ(arrows[0]->SourceArrow().className, "wxSFCircleArrow");
+    EXPECT_EQ(arrows[0]->TargetArrow().className, "wxSFSolidArrow");
+    EXPECT_EQ(canvas_->ToolMode(), FrameCanvas::kToolDesign);
+    EXPECT_NE(std::count(toolChanges_.begin(), toolChanges_.end(), FrameCanvas::kToolDesign), 0);
+
+    // A shape is no target of its own arrow; a click on empty canvas drops the arrow and the
+    // tool stays for another try, as after a cancelled picker.
+    canvas_->SetToolMode(FrameCanvas::kToolArrow);
+    Click(CentreOf(second));
+    Click(CentreOf(second));
+    Click({800, 600});
+    EXPECT_EQ(document_.Get().Arrows().size(), 2u);
+    EXPECT_EQ(canvas_->ToolMode(), FrameCanvas::kToolArrow);
+    Click(CentreOf(second));
+    Click(CentreOf(start));
+    ASSERT_EQ(document_.Get().Arrows().size(), 3u);
+    EXPECT_EQ(document_.Get().Arrows()[2]->Source(), second);
+    EXPECT_EQ(canvas_->ToolMode(), FrameCanvas::kToolDesign);
+    canvas_->Select({document_.Get().Arrows()[2]->Id()});
+    canvas_->DeleteSelection();
+    ASSERT_EQ(document_.Get().Arrows().size(), 2u);
+
+    // The diagram round-trips with its arrows, as the generator reads it.
+    const Diagram reloaded = LoadDiagramFromText(SaveDiagramToText(document_.Get()));
+    EXPECT_EQ(reloaded.OutgoingTargets(start), std::vector<ShapeId>{first});
+    EXPECT_EQ(reloaded.OutgoingTargets(first), std::vector<ShapeId>{second});
+}
+
+TEST_F(CanvasTest, DeleteRemovesTheSelectedBlockWithItsArrowsAndEscapeEndsATool) {
+    ShapeId ids[3];
+    document_.Edit([&](Diagram& d) {
+        for (int i = 0; i < 3; ++i)
+            ids[i] = d.AddShape(Shape::NewBlock(ShapeKind::Logic, "B" + std::to_string(i), "", {50, 50.0 + 150 * i})).Id();
+        d.AddShape(Shape::NewArrow(ids[0], ids[1]));
+        d.AddShape(Shape::NewArrow(ids[1], ids[2]));
+    });
+    document_.SetModified(false);
+    canvas_->DiagramReplaced();
+
+    Click(CentreOf(ids[1]));
+    ASSERT_EQ(canvas_->Selection(), std::vector<ShapeId>{ids[1]});
+    Key(WXK_DELETE);
+    EXPECT_EQ(document_.Get().FindShape(ids[1]), nullptr);
+    EXPECT_NE(document_.Get().FindShape(ids[0]), nullptr);
+    EXPECT_NE(document_.Get().FindShape(ids[2]), nullptr);
+    EXPECT_TRUE(document_.Get().Arrows().empty());
+    EXPECT_TRUE(document_.Modified());
+    EXPECT_TRUE(canvas_->Selection().empty());
+
+    // Delete with nothing selected changes nothing.
+    document_.SetModified(false);
+    Key(WXK_DELETE);
+    EXPECT_FALSE(document_.Modified());
+
+    // Escape leaves a placement tool and a half-drawn arrow.
+    for (int tool : {FrameCanvas::kToolBlock, FrameCanvas::kToolStart, FrameCanvas::kToolNote}) {
+        canvas_->SetToolMode(tool);
+        Key(WXK_ESCAPE);
+        EXPECT_EQ(canvas_->ToolMode(), FrameCanvas::kToolDesign) << tool;
+    }
+    canvas_->SetToolMode(FrameCanvas::kToolArrow);
+    Mouse(wxEVT_LEFT_DOWN, CentreOf(ids[0]));
+    Key(WXK_ESCAPE);
+    Click(CentreOf(ids[2]));
+    EXPECT_TRUE(document_.Get().Arrows().empty());
+    EXPECT_FALSE(document_.Modified());
+}
+
+TEST_F(CanvasTest, DraggingMovesInWholeGridStepsAsOneEditAndViewSettingsLeaveTheFileUnmodified) {
+    ShapeId a = kNoShape, b = kNoShape;
+    document_.Edit([&](Diagram& d) {
+        a = d.AddShape(Shape::NewBlock(ShapeKind::Logic, "A", "", {100, 100})).Id();
+        b = d.AddShape(Shape::NewBlock(ShapeKind::Logic, "B", "", {400, 100})).Id();
+    });
+    document_.SetModified(false);
+    canvas_->DiagramReplaced();
+    int edits = 0;
+    document_.SetListener([&] { ++edits; });
+
+    const RealPoint grab = CentreOf(a);
+    Mouse(wxEVT_LEFT_DOWN, grab);
+    Mouse(wxEVT_MOTION, {grab.x + 13, grab.y + 4});
+    Mouse(wxEVT_MOTION, {grab.x + 27, grab.y + 36});
+    EXPECT_EQ(document_.Get().FindShape(a)->Position(), (RealPoint{100, 100})) << "unchanged until release";
+    Mouse(wxEVT_LEFT_UP, {grab.x + 27, grab.y + 36});
+    EXPECT_EQ(document_.Get().FindShape(a)->Position(), (RealPoint{120, 130}));
+    EXPECT_EQ(edits, 1);
+    EXPECT_TRUE(document_.Modified());
+
+    // Shift-click adds to the selection; a rubber band from empty canvas takes whole boxes.
+    Mouse(wxEVT_LEFT_DOWN, {5, 5});
+    Mouse(wxEVT_MOTION, {300, 300});
+    Mouse(wxEVT_LEFT_UP, {300, 300});
+    EXPECT_EQ(canvas_->Selection(), std::vector<ShapeId>{a});
+
+    document_.SetModified(false);
+    canvas_->SetScale(1.5);
+    canvas_->SetGrid(false);
+    canvas_->SetHoverColour({255, 0, 0, 255});
+    EXPECT_FALSE(document_.Modified());
+    EXPECT_DOUBLE_EQ(document_.Get().Settings().scale, 1.5);
+    EXPECT_EQ(document_.Get().Settings().style, 1011);
+    EXPECT_EQ(document_.Get().Settings().hoverColour, (Colour{255, 0, 0, 255}));
+
+    // At scale 1.5 without the grid, clicks map back to diagram coordinates exactly.
+    Click(CentreOf(b));
+    EXPECT_EQ(canvas_->Selection(), std::vector<ShapeId>{b});
+    Mouse(wxEVT_LEFT_DOWN, CentreOf(b));
+    Mouse(wxEVT_MOTION, {CentreOf(b).x + 7, CentreOf(b).y + 3});
+    Mouse(wxEVT_LEFT_UP, {CentreOf(b).x + 7, CentreOf(b).y + 3});
+    const RealPoint moved = document_.Get().FindShape(b)->Position();
+    EXPECT_NEAR(moved.x, 407, 1);
+    EXPECT_NEAR(moved.y, 103, 1);
+}
+
+TEST_F(CanvasTest, ATextNoteIsPlacedWithTheEnteredText) {
+    canvas_->SetToolMode(FrameCanvas::kToolNote);
+    WhenModalShows([](wxDialog& dialog) {
+        auto* entry = dynamic_cast<wxTextEntryDialog*>(&dialog);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetValue(), "Your text here");
+        entry->SetValue("Buy only\nin the London session");
+        entry->EndModal(wxID_OK);
+    });
+    Click({200, 200});
+    ASSERT_EQ(document_.Get().Shapes().size(), 1u);
+    const Shape& note = *document_.Get().Shapes().front();
+    EXPECT_EQ(note.Kind(), ShapeKind::Text);
+    EXPECT_EQ(note.Text(), "Buy only\nin the London session");
+    EXPECT_GT(note.Size().x, 100) << "fitted with the real font";
+    EXPECT_TRUE(document_.Modified());
+}
+
+// Fraction of pixels in the box that differ from the colour.
+double Differing(const wxImage& image, wxRect box, wxColour colour) {
+    box.Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
+    int differing = 0;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x)
+            if (image.GetRed(x, y) != colour.Red() || image.GetGreen(x, y) != colour.Green() ||
+                image.GetBlue(x, y) != colour.Blue())
+                ++differing;
+    return box.IsEmpty() ? 0 : double(differing) / (box.width * box.height);
+}
+
+TEST(PainterTest, EveryFixtureAndSampleDiagramLoadsAndDrawsItsBlocks) {
+    WxTextMeasurer measurer;
+    std::vector<fs::path> files;
+    for (const char* folder : {"/tests/fixtures/diagrams", "/data/templates"})
+        for (const auto& entry : fs::directory_iterator(kSource + folder)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 3u);
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        LoadOptions options;
+        options.measurer = &measurer;
+        Diagram diagram;
+        ASSERT_NO_THROW(diagram = LoadDiagram(file.string(), options));
+        const wxImage image = DrawDiagramBitmap(diagram, 1.0).ConvertToImage();
+        ASSERT_TRUE(image.IsOk());
+        fs::create_directories(std::string(VEXAN_ARTEFACT_DIR) + "/drawn");
+        image.SaveFile(std::string(VEXAN_ARTEFACT_DIR) + "/drawn/" + file.filename().string() + ".png",
+                       wxBITMAP_TYPE_PNG);
+        for (const auto& shape : diagram.Shapes()) {
+            if (!shape->IsBlock()) continue;
+            const Box box = ShapeBox(*shape);
+            // The box is white inside, its name drawn in it, its border on the edge.
+            const wxRect inner(int(box.x) + 2, int(box.y) + 2, int(box.width) - 4, int(box.height) - 4);
+            EXPECT_GT(Differing(image, inner, *wxWHITE), 0.02) << shape->Text() << ": no text drawn";
+            EXPECT_LT(Differing(image, inner, *wxWHITE), 0.7) << shape->Text() << ": not filled white";
+            const int mid = int(box.y + box.height / 2);
+            const wxColour edge(image.GetRed(int(box.x), mid), image.GetGreen(int(box.x), mid),
+                                image.GetBlue(int(box.x), mid));
+            EXPECT_LT(edge.Red() + edge.Green() + edge.Blue(), 200) << shape->Text() << ": no border";
+            // The text stays inside: no white text background beyond the right border.
+            const wxRect beyond(int(box.Right()) + 6, int(box.y) + 7, 4, int(box.height) - 15);
+            EXPECT_EQ(Differing(image, beyond, *wxWHITE), 1.0) << shape->Text() << ": text overflows its box";
+        }
+    }
+}
+
+TEST(PainterTest, MeasurementFollowsTheShapesFont) {
+    const WxTextMeasurer measurer;
+    const TextExtent small = measurer.Measure("Trailing Stop", Font::FromDescription("Sans 10"));
+    const TextExtent large = measurer.Measure("Trailing Stop", Font::FromDescription("Sans 20"));
+    const TextExtent twoLines = measurer.Measure("Trailing\nStop", Font::FromDescription("Sans 10"));
+    EXPECT_GT(small.width, 40);
+    EXPECT_GT(large.width, small.width * 3 / 2);
+    EXPECT_GT(large.lineHeight, small.lineHeight);
+    EXPECT_EQ(twoLines.height, 2 * twoLines.lineHeight);
+    EXPECT_LT(twoLines.width, small.width);
+}
+
+TEST(PainterTest, SampleDiagramScreenshotIsKeptAsAnArtefact) {
+    WxTextMeasurer measurer;
+    LoadOptions options;
+    options.measurer = &measurer;
+    const Diagram diagram = LoadDiagram(kSource + "/data/templates/MA Cross With Risk And Trailing.ea4", options);
+    const wxBitmap bitmap = DrawDiagramBitmap(diagram, 1.0);
+    const std::string path = std::string(VEXAN_ARTEFACT_DIR) + "/sample-diagram.png";
+    ASSERT_TRUE(bitmap.SaveFile(path, wxBITMAP_TYPE_PNG));
+    // Arrows: the solid head at each target is black, the circle at each source white inside.
+    const wxImage image = bitmap.ConvertToImage();
+    for (const Shape* line : diagram.Arrows()) {
+        const std::vector<RealPoint> path = ArrowPath(diagram, *line);
+        ASSERT_GE(path.size(), 2u);
+        const std::vector<RealPoint> head = SolidHead(path.back(), path[path.size() - 2]);
+        const int x = int((head[0].x + head[1].x + head[2].x) / 3), y = int((head[0].y + head[1].y + head[2].y) / 3);
+        EXPECT_LT(image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y), 150) << "no solid head";
+    }
+}
+
+TEST(NewDiagramDialogTest, ListsTheModesTemplatesAndGivesTheChosenPathOrNothing) {
+    const std::string app = kSource + "/data";
+    struct Case {
+        int pick;  // -1: OK without a choice
+        bool cancel;
+        bool expectPath;
+    } cases[] = {{0, false, true}, {-1, false, false}, {1, true, false}};
+    for (const Case& c : cases) {
+        std::vector<std::string> listed;
+        WhenModalShows([&](wxDialog& dialog) {
+            auto* newDiagram = dynamic_cast<frmNewDiagram*>(&dialog);
+            ASSERT_NE(newDiagram, nullptr);
+            EXPECT_EQ(newDiagram->Choice()->GetSelection(), wxNOT_FOUND) << "starts with no selection";
+            for (unsigned i = 0; i < newDiagram->Choice()->GetCount(); ++i)
+                listed.push_back(newDiagram->Choice()->GetString(i).ToStdString());
+            if (c.pick >= 0) newDiagram->Choice()->SetSelection(c.pick);
+            newDiagram->EndModal(c.cancel ? wxID_CANCEL : wxID_OK);
+        });
+        const std::string path = frmNewDiagram::Ask(nullptr, app, "*.ci5");
+        ASSERT_FALSE(listed.empty());
+        for (const std::string& entry : listed) EXPECT_EQ(fs::path(entry).extension(), ".ci5") << entry;
+        if (c.expectPath) {
+            EXPECT_EQ(path, app + "/templates/" + listed[c.pick]);
+            EXPECT_TRUE(fs::exists(path));
+        } else {
+            EXPECT_EQ(path, "");
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// One hidden wxApp for the whole test process; the tests make their own windows.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <wx/app.h>
+#include <wx/image.h>
+
+namespace {
+class TestApp : public wxApp {
+public:
+    bool OnInit() override {
+        wxInitAllImageHandlers();
+        return true;
+    }
+};
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(TestApp);
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "Cannot start the window system (no display? run under xvfb-run -a).\n");
+        return 2;
+    }
+    const int result = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}
