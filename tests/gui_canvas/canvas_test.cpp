@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/textdlg.h>
@@ -60,6 +61,17 @@ void PickInNextPicker(const std::string& name, std::vector<std::string>* listed 
         EXPECT_TRUE(picker->List()->SetStringSelection(wxString::FromUTF8(name))) << name;
         picker->EndModal(wxID_OK);
     });
+}
+
+// What the screen shows of the window, saved in the artefact folder.
+void SaveWindowPicture(wxWindow* window, const std::string& name) {
+    const wxRect rect = window->GetScreenRect();
+    wxBitmap bitmap(rect.width, rect.height, 24);
+    wxMemoryDC memory(bitmap);
+    wxScreenDC screen;
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    memory.SelectObject(wxNullBitmap);
+    EXPECT_TRUE(bitmap.SaveFile(std::string(VEXAN_ARTEFACT_DIR) + "/" + name, wxBITMAP_TYPE_PNG)) << rect.width << "x" << rect.height;
 }
 
 class CanvasTest : public ::testing::Test {
@@ -124,6 +136,7 @@ protected:
     wxFrame* frame_ = nullptr;
     FrameCanvas* canvas_ = nullptr;
     std::vector<int> toolChanges_;
+    WxTextMeasurer measurer_;
 };
 
 TEST_F(CanvasTest, StartBlockAndTwoBlocksPlacedThroughThePickerAndJoinedByArrows) {
@@ -202,6 +215,13 @@ TEST_F(CanvasTest, StartBlockAndTwoBlocksPlacedThroughThePickerAndJoinedByArrows
     canvas_->Select({document_.Get().Arrows()[2]->Id()});
     canvas_->DeleteSelection();
     ASSERT_EQ(document_.Get().Arrows().size(), 2u);
+
+    // The window as the trader sees it, kept as an artefact.
+    canvas_->Select({first});
+    canvas_->Refresh();
+    canvas_->Update();
+    wxYield();
+    SaveWindowPicture(canvas_, "canvas-window.png");
 
     // The diagram round-trips with its arrows, as the generator reads it.
     const Diagram reloaded = LoadDiagramFromText(SaveDiagramToText(document_.Get()));
@@ -294,6 +314,57 @@ TEST_F(CanvasTest, DraggingMovesInWholeGridStepsAsOneEditAndViewSettingsLeaveThe
     const RealPoint moved = document_.Get().FindShape(b)->Position();
     EXPECT_NEAR(moved.x, 407, 1);
     EXPECT_NEAR(moved.y, 103, 1);
+}
+
+TEST_F(CanvasTest, DraggingAnEdgeHandleScalesTheTextAndKeepsTheOppositeEdge) {
+    canvas_->SetGrid(false);
+    struct Case {
+        int handle;  // as HandleBoxes orders them
+        RealPoint drag;
+        bool grows;
+    } cases[] = {
+        {3, {60, 0}, true},    // right
+        {5, {0, 30}, true},    // bottom
+        {7, {-60, 0}, true},   // left: the right edge stays
+        {1, {0, -30}, true},   // top: the bottom edge stays
+        {3, {-40, 0}, false},  // right, narrower
+        {4, {60, 60}, false},  // a corner changes nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handle);
+        ShapeId id = kNoShape;
+        document_.Reset(Diagram(), "");
+        document_.Edit([&](Diagram& d) {
+            id = d.AddShape(Shape::NewBlock(ShapeKind::Logic, "Resize Me", "", {200, 200}, &measurer_)).Id();
+        });
+        document_.Edit([&](Diagram& d) { d.Settings().SetGrid(false); });
+        canvas_->DiagramReplaced();
+        const Shape before = *document_.Get().FindShape(id);
+        canvas_->Select({id});
+        const Box handle = HandleBoxes(ShapeBox(before))[c.handle];
+        const RealPoint grab{handle.x + 3, handle.y + 3};
+        Mouse(wxEVT_LEFT_DOWN, grab);
+        Mouse(wxEVT_MOTION, {grab.x + c.drag.x, grab.y + c.drag.y});
+        Mouse(wxEVT_LEFT_UP, {grab.x + c.drag.x, grab.y + c.drag.y});
+        const Shape& after = *document_.Get().FindShape(id);
+        const int points = after.TextFont().PointSize();
+        if (c.handle == 4) {
+            EXPECT_EQ(points, before.TextFont().PointSize());
+            EXPECT_EQ(after.Size(), before.Size());
+            continue;
+        }
+        if (c.grows) {
+            EXPECT_GT(points, before.TextFont().PointSize());
+        } else {
+            EXPECT_LT(points, before.TextFont().PointSize());
+        }
+        // The box is fitted to the rescaled text, and the edge opposite the handle stays.
+        EXPECT_EQ(after.Size().x, measurer_.Measure(after.Text(), after.TextFont()).width + 15);
+        const Box a = ShapeBox(after), b = ShapeBox(before);
+        if (c.handle == 7) EXPECT_DOUBLE_EQ(a.Right(), b.Right());
+        if (c.handle == 1) EXPECT_DOUBLE_EQ(a.Bottom(), b.Bottom());
+        if (c.handle == 3 || c.handle == 5) EXPECT_EQ(after.Position(), before.Position());
+    }
 }
 
 TEST_F(CanvasTest, ATextNoteIsPlacedWithTheEnteredText) {
