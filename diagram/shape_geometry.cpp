@@ -150,6 +150,39 @@ std::vector<RealPoint> SolidHead(RealPoint tip, RealPoint from) {
     return {turn(0, 0), turn(10, 4), turn(10, -4)};
 }
 
+bool ClipSegment(const Box& box, RealPoint& a, RealPoint& b) {
+    // Liang-Barsky: the segment's parameter range inside each pair of edges.
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - box.x, box.Right() - a.x, a.y - box.y, box.Bottom() - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const RealPoint start{a.x + t0 * dx, a.y + t0 * dy}, end{a.x + t1 * dx, a.y + t1 * dy};
+    a = start;
+    b = end;
+    return true;
+}
+
+bool Intersects(const Box& a, const Box& b) {
+    return a.x <= b.Right() && b.x <= a.Right() && a.y <= b.Bottom() && b.y <= a.Bottom();
+}
+
+Box Intersection(const Box& a, const Box& b) {
+    const double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+    return {x, y, std::min(a.Right(), b.Right()) - x, std::min(a.Bottom(), b.Bottom()) - y};
+}
+
 RealPoint DiagramExtent(const Diagram& diagram) {
     RealPoint extent;
     bool any = false;

@@ -62,6 +62,12 @@ RealPoint TextLineOrigin(const Shape& shape, int line);
 // 10 pixels long, 8 wide.
 std::vector<RealPoint> SolidHead(RealPoint tip, RealPoint from);
 
+// Cuts the segment a-b to the part inside the box; false when none of it is inside. Drawing
+// clips to the visible area so far-away shapes never reach the toolkit's coordinate limits.
+bool ClipSegment(const Box& box, RealPoint& a, RealPoint& b);
+bool Intersects(const Box& a, const Box& b);
+Box Intersection(const Box& a, const Box& b);  // assumes Intersects
+
 // The drawing's extent from the origin: the right and bottom edge of all shapes, or 500 x 500
 // for an empty diagram.
 RealPoint DiagramExtent(const Diagram& diagram);

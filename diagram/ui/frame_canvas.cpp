@@ -15,6 +15,9 @@ namespace vexan {
 
 namespace {
 
+constexpr double kMinScale = 0.05;
+constexpr double kMaxScale = 10.0;
+
 bool Contains(const std::vector<ShapeId>& ids, ShapeId id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 std::optional<std::string> ShowBlockPicker(wxWindow* parent, const std::vector<std::string>& names) {
@@ -89,7 +92,10 @@ void FrameCanvas::SetToolMode(int mode) {
     if (changed && onToolModeChanged) onToolModeChanged(mode);
 }
 
-double FrameCanvas::Scale() const { return document_.Get().Settings().scale; }
+double FrameCanvas::Scale() const {
+    const double scale = document_.Get().Settings().scale;
+    return std::isfinite(scale) && scale > 0 ? std::clamp(scale, kMinScale, kMaxScale) : 1.0;
+}
 
 void FrameCanvas::EditSettings(const std::function<void(CanvasSettings&)>& change) {
     const bool modified = document_.Modified();
@@ -100,7 +106,7 @@ void FrameCanvas::EditSettings(const std::function<void(CanvasSettings&)>& chang
 void FrameCanvas::SetScale(double scale) {
     const CanvasSettings& settings = document_.Get().Settings();
     if (!(scale > 0) || !std::isfinite(scale)) return;
-    scale = std::clamp(scale, std::min(settings.minScale, 0.1), std::max(settings.maxScale, 5.0));
+    scale = std::clamp(scale, kMinScale, kMaxScale);
     if (scale == settings.scale) return;
     EditSettings([&](CanvasSettings& s) { s.scale = scale; });
     UpdateVirtualSize();
@@ -170,12 +176,12 @@ void FrameCanvas::CancelTool() {
 
 RealPoint FrameCanvas::ToDiagram(const wxPoint& device) const {
     const wxPoint unscrolled = CalcUnscrolledPosition(device);
-    const double scale = Scale() > 0 ? Scale() : 1;
+    const double scale = Scale();
     return {unscrolled.x / scale, unscrolled.y / scale};
 }
 
 wxPoint FrameCanvas::ToDevice(RealPoint point) const {
-    const double scale = Scale() > 0 ? Scale() : 1;
+    const double scale = Scale();
     return CalcScrolledPosition(wxPoint(int(std::lround(point.x * scale)), int(std::lround(point.y * scale))));
 }
 
@@ -189,15 +195,17 @@ RealPoint FrameCanvas::Snap(RealPoint point) const {
 
 void FrameCanvas::UpdateVirtualSize() {
     const RealPoint extent = DiagramExtent(document_.Get());
-    const double scale = Scale() > 0 ? Scale() : 1;
-    // Room beyond the last shape, so there is always space to place the next one.
-    SetVirtualSize(int((extent.x + 300) * scale), int((extent.y + 300) * scale));
+    const double scale = Scale();
+    // Room beyond the last shape, so there is always space to place the next one; a shape
+    // stored far away must not overflow the window's sizes.
+    const double limit = 200000;
+    SetVirtualSize(int(std::min((extent.x + 300) * scale, limit)), int(std::min((extent.y + 300) * scale, limit)));
 }
 
 void FrameCanvas::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     DoPrepareDC(dc);
-    const double scale = Scale() > 0 ? Scale() : 1;
+    const double scale = Scale();
     dc.SetUserScale(scale, scale);
     const wxSize client = GetClientSize();
     const RealPoint origin = ToDiagram(wxPoint(0, 0));
@@ -467,9 +475,12 @@ void FrameCanvas::OnWheel(wxMouseEvent& event) {
         event.Skip();
         return;
     }
+    // The file's own limits may be anything; the zoom keeps to the canvas's.
     const CanvasSettings& s = document_.Get().Settings();
+    const double low = std::isfinite(s.minScale) ? std::clamp(s.minScale, kMinScale, kMaxScale) : kMinScale;
+    const double high = std::isfinite(s.maxScale) ? std::clamp(s.maxScale, low, kMaxScale) : kMaxScale;
     const double step = event.GetWheelRotation() > 0 ? 0.1 : -0.1;
-    SetScale(std::clamp(s.scale + step, s.minScale, s.maxScale));
+    SetScale(std::clamp(Scale() + step, low, high));
     if (onScaleChanged) onScaleChanged(Scale());
 }
 

@@ -80,7 +80,23 @@ TextExtent WxTextMeasurer::Measure(const std::string& text, const Font& font) co
     return {int(w), int(h), int(lineHeight)};
 }
 
+void ShapePainter::Line(RealPoint a, RealPoint b) {
+    if (ClipSegment(clip_, a, b)) dc_.DrawLine(Pt(a), Pt(b));
+}
+
+void ShapePainter::Rectangle(const Box& box, double radius) {
+    if (!Intersects(box, clip_)) return;
+    const Box b = Intersection(box, clip_);
+    const int x = TruncateToInt(b.x), y = TruncateToInt(b.y), w = TruncateToInt(b.width), h = TruncateToInt(b.height);
+    if (radius > 0)
+        dc_.DrawRoundedRectangle(x, y, w, h, radius);
+    else
+        dc_.DrawRectangle(x, y, w, h);
+}
+
 void ShapePainter::Draw(const Diagram& diagram, const PaintView& view, const Box& area) {
+    const Box margin{area.x - 50, area.y - 50, area.width + 100, area.height + 100};
+    if (Intersects(margin, clip_)) clip_ = Intersection(margin, clip_);
     DrawBackground(diagram.Settings(), area, view.background);
     for (const auto& shape : diagram.Shapes())
         if (shape->Kind() != ShapeKind::Line) DrawShape(diagram, *shape, shape->Id() == view.hover);
@@ -103,8 +119,7 @@ void ShapePainter::Draw(const Diagram& diagram, const PaintView& view, const Box
         }
         dc_.SetPen(wxPen(wxColour(100, 100, 100), 1, wxPENSTYLE_DOT));
         dc_.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc_.DrawRectangle(TruncateToInt(all.x - 5), TruncateToInt(all.y - 5), TruncateToInt(all.width + 10),
-                          TruncateToInt(all.height + 10));
+        Rectangle({all.x - 5, all.y - 5, all.width + 10, all.height + 10});
     }
     for (const auto& shape : diagram.Shapes())
         if (shape->Kind() == ShapeKind::Line && Selected(view, shape->Id())) {
@@ -114,13 +129,12 @@ void ShapePainter::Draw(const Diagram& diagram, const PaintView& view, const Box
 
     if (view.pendingArrow) {
         dc_.SetPen(wxPen(ToWxColour(diagram.Settings().hoverColour), 1, wxPENSTYLE_SHORT_DASH));
-        dc_.DrawLine(Pt(view.arrowFrom), Pt(view.arrowTo));
+        Line(view.arrowFrom, view.arrowTo);
     }
     if (view.rubberBand) {
         dc_.SetPen(wxPen(wxColour(100, 100, 100), 1, wxPENSTYLE_DOT));
         dc_.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc_.DrawRectangle(TruncateToInt(view.band.x), TruncateToInt(view.band.y), TruncateToInt(view.band.width),
-                          TruncateToInt(view.band.height));
+        Rectangle(view.band);
     }
 }
 
@@ -168,10 +182,11 @@ void ShapePainter::DrawText(const Shape& shape, bool note) {
     dc_.GetMultiLineTextExtent("X", &w, &h, &lineHeight);
     const std::vector<std::string> lines = TextLines(shape.Text());
     const RealPoint p = shape.Position();
+    const Box reach{clip_.x - 5000, clip_.y - 5000, clip_.width + 10000, clip_.height + 10000};
     for (size_t i = 0; i < lines.size(); ++i) {
         const int x = TruncateToInt(p.x) + (note ? 0 : 7);
         const int y = TruncateToInt(p.y) + (note ? 0 : 7) + int(i) * lineHeight;
-        dc_.DrawText(wxString::FromUTF8(lines[i]), x, y);
+        if (reach.Contains({double(x), double(y)})) dc_.DrawText(wxString::FromUTF8(lines[i]), x, y);
     }
     dc_.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc_.SetFont(wxNullFont);
@@ -179,27 +194,26 @@ void ShapePainter::DrawText(const Shape& shape, bool note) {
 
 void ShapePainter::DrawShape(const Diagram& diagram, const Shape& shape, bool hover) {
     const Box box = ShapeBox(shape);
-    const int x = TruncateToInt(box.x), y = TruncateToInt(box.y);
-    const int w = TruncateToInt(box.width), h = TruncateToInt(box.height);
+    if (shape.Kind() != ShapeKind::Line && !Intersects(box, clip_)) return;
     switch (shape.Kind()) {
         case ShapeKind::Logic:
             dc_.SetPen(hover ? wxPen(ToWxColour(HoverOf(diagram, shape)), 1) : ToWxPen(BorderOf(shape)));
             dc_.SetBrush(ToWxBrush(FillOf(shape)));
-            dc_.DrawRectangle(x, y, w, h);
+            Rectangle(box);
             DrawText(shape, false);
             break;
         case ShapeKind::RLogic:
             // Start blocks keep their look under the mouse.
             dc_.SetPen(ToWxPen(BorderOf(shape)));
             dc_.SetBrush(ToWxBrush(FillOf(shape)));
-            dc_.DrawRoundedRectangle(x, y, w, h, shape.Radius());
+            Rectangle(box, shape.Radius());
             DrawText(shape, false);
             break;
         case ShapeKind::Text:
             if (hover) {
                 dc_.SetPen(wxPen(ToWxColour(HoverOf(diagram, shape)), 1));
                 dc_.SetBrush(*wxTRANSPARENT_BRUSH);
-                dc_.DrawRectangle(x, y, w, h);
+                Rectangle(box);
             }
             DrawText(shape, true);
             break;
@@ -207,7 +221,7 @@ void ShapePainter::DrawShape(const Diagram& diagram, const Shape& shape, bool ho
             // Kept shapes of other classes show as a light outline, so they can be found and deleted.
             dc_.SetPen(wxPen(wxColour(160, 160, 160), 1, wxPENSTYLE_SHORT_DASH));
             dc_.SetBrush(*wxTRANSPARENT_BRUSH);
-            if (w > 0 && h > 0) dc_.DrawRectangle(x, y, w, h);
+            if (box.width > 0 && box.height > 0) Rectangle(box);
             break;
         case ShapeKind::Line:
             DrawArrow(diagram, shape, hover);
@@ -222,10 +236,10 @@ void ShapePainter::DrawArrow(const Diagram& diagram, const Shape& line, bool hov
     if (path.size() < 2) return;
     const wxPen pen = hover ? wxPen(ToWxColour(HoverOf(diagram, line)), 1) : ToWxPen(BorderOf(line));
     dc_.SetPen(pen);
-    for (size_t i = 1; i < path.size(); ++i) dc_.DrawLine(Pt(path[i - 1]), Pt(path[i]));
+    for (size_t i = 1; i < path.size(); ++i) Line(path[i - 1], path[i]);
     dc_.SetPen(wxPen(*wxBLACK, 1));
     dc_.SetBrush(*wxWHITE_BRUSH);
-    if (!line.TargetArrow().className.empty()) {
+    if (!line.TargetArrow().className.empty() && clip_.Contains(path.back())) {
         if (line.TargetArrow().className == "wxSFCircleArrow") {
             dc_.DrawCircle(Pt(path.back()), 4);
         } else {
@@ -235,7 +249,7 @@ void ShapePainter::DrawArrow(const Diagram& diagram, const Shape& line, bool hov
             dc_.DrawPolygon(3, points);
         }
     }
-    if (!line.SourceArrow().className.empty()) {
+    if (!line.SourceArrow().className.empty() && clip_.Contains(path.front())) {
         if (line.SourceArrow().className == "wxSFCircleArrow") {
             dc_.SetBrush(*wxWHITE_BRUSH);
             dc_.DrawCircle(Pt(path.front()), 4);
@@ -254,10 +268,11 @@ void ShapePainter::DrawHandles(const Box& box) {
     dc_.SetPen(*wxBLACK_PEN);
     dc_.SetBrush(*wxBLACK_BRUSH);
     if (box.width <= 1 && box.height <= 1) {
-        dc_.DrawRectangle(TruncateToInt(box.x) - 3, TruncateToInt(box.y) - 3, 7, 7);
+        if (clip_.Contains({box.x, box.y})) dc_.DrawRectangle(TruncateToInt(box.x) - 3, TruncateToInt(box.y) - 3, 7, 7);
     } else {
         for (const Box& h : HandleBoxes(box))
-            dc_.DrawRectangle(TruncateToInt(h.x), TruncateToInt(h.y), TruncateToInt(h.width), TruncateToInt(h.height));
+            if (clip_.Contains({h.x, h.y}))
+                dc_.DrawRectangle(TruncateToInt(h.x), TruncateToInt(h.y), TruncateToInt(h.width), TruncateToInt(h.height));
     }
     dc_.SetPen(wxNullPen);
     dc_.SetBrush(wxNullBrush);

@@ -38,8 +38,12 @@ public:
 
 private:
     void DrawText(const Shape& shape, bool note);
+    void Line(RealPoint a, RealPoint b);
+    void Rectangle(const Box& box, double radius = 0);
 
     wxDC& dc_;
+    // Only this part is drawn; outside it coordinates may exceed what the toolkit takes.
+    Box clip_{-100000, -100000, 200000, 200000};
 };
 
 // Text extents from a wx drawing context, so Fit to text uses the real font metrics.

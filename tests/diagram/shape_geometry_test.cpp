@@ -154,3 +154,26 @@ TEST(ShapeGeometryTest, SolidHeadPointsAtTheTargetAndRubberBandTakesWholeBoxes) 
     EXPECT_EQ(DiagramExtent(diagram), (RealPoint{140, 60}));
     EXPECT_EQ(DiagramExtent(Diagram()), (RealPoint{500, 500}));
 }
+
+TEST(ShapeGeometryTest, SegmentsAreClippedToTheBox) {
+    const Box box{0, 0, 100, 100};
+    struct Case {
+        RealPoint a, b;
+        bool inside;
+        RealPoint clippedA, clippedB;
+    } cases[] = {
+        {{10, 10}, {90, 90}, true, {10, 10}, {90, 90}},         // wholly inside
+        {{50, 50}, {50, 1e9}, true, {50, 50}, {50, 100}},       // runs far away
+        {{-1e9, 50}, {1e9, 50}, true, {0, 50}, {100, 50}},      // crosses
+        {{200, 0}, {200, 100}, false, {}, {}},                   // beside
+        {{-50, 0}, {0, -50}, false, {}, {}},                     // passes the corner
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y);
+        RealPoint a = c.a, b = c.b;
+        ASSERT_EQ(ClipSegment(box, a, b), c.inside);
+        if (!c.inside) continue;
+        EXPECT_EQ(a, c.clippedA);
+        EXPECT_EQ(b, c.clippedB);
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -364,6 +365,27 @@ TEST_F(CanvasTest, DraggingAnEdgeHandleScalesTheTextAndKeepsTheOppositeEdge) {
         if (c.handle == 7) EXPECT_DOUBLE_EQ(a.Right(), b.Right());
         if (c.handle == 1) EXPECT_DOUBLE_EQ(a.Bottom(), b.Bottom());
         if (c.handle == 3 || c.handle == 5) EXPECT_EQ(after.Position(), before.Position());
+    }
+}
+
+TEST_F(CanvasTest, OddStoredScalesAndFarAwayShapesStillDrawAndRespond) {
+    for (double stored : {0.0, -2.0, std::nan(""), 1e9, 0.001}) {
+        SCOPED_TRACE(stored);
+        Diagram diagram;
+        diagram.Settings().scale = stored;
+        diagram.AddShape(Shape::NewBlock(ShapeKind::Logic, "Far", "", {9e8, 9e8}));
+        const ShapeId near = diagram.AddShape(Shape::NewBlock(ShapeKind::Logic, "Near", "", {20, 20})).Id();
+        document_.Reset(diagram, "");
+        canvas_->DiagramReplaced();
+        canvas_->Refresh();
+        canvas_->Update();
+        EXPECT_TRUE(std::isfinite(canvas_->Scale()));
+        EXPECT_GT(canvas_->Scale(), 0);
+        Click(CentreOf(near));
+        EXPECT_EQ(canvas_->Selection(), std::vector<ShapeId>{near});
+        const wxBitmap bitmap = DrawDiagramBitmap(document_.Get(), canvas_->Scale());
+        EXPECT_TRUE(bitmap.IsOk());
+        EXPECT_LE(bitmap.GetWidth(), 16000);
     }
 }
 

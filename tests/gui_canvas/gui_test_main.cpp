@@ -18,12 +18,22 @@ public:
 
 wxIMPLEMENT_APP_NO_MAIN(TestApp);
 
+namespace {
+// A failed toolkit assertion fails the running test instead of opening a dialog nobody closes.
+void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                  const wxString& message) {
+    ADD_FAILURE_AT(file.ToStdString().c_str(), line)
+        << "wx assertion in " << function << ": " << condition << " " << message;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "Cannot start the window system (no display? run under xvfb-run -a).\n");
         return 2;
     }
+    wxSetAssertHandler(FailOnAssert);
     const int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
