@@ -145,6 +145,13 @@ void FrameCanvas::DiagramReplaced() {
     UpdateVirtualSize();
     Scroll(0, 0);
     Refresh();
+    NotifySelection();
+}
+
+void FrameCanvas::NotifySelection() {
+    if (selection_ == notifiedSelection_) return;
+    notifiedSelection_ = selection_;
+    if (onSelectionChanged) onSelectionChanged();
 }
 
 void FrameCanvas::Select(const std::vector<ShapeId> & ids) {
@@ -152,6 +159,7 @@ void FrameCanvas::Select(const std::vector<ShapeId> & ids) {
     for (ShapeId id : ids)
         if (document_.Get().FindShape(id) && !Contains(selection_, id)) selection_.push_back(id);
     Refresh(false);
+    NotifySelection();
 }
 
 void FrameCanvas::DeleteSelection() {
@@ -160,6 +168,7 @@ void FrameCanvas::DeleteSelection() {
         if (document_.Get().FindShape(id)) doomed.push_back(id);
     selection_.clear();
     hover_ = kNoShape;
+    NotifySelection();
     if (doomed.empty()) return;
     document_.Edit([&](Diagram& diagram) {
         for (ShapeId id : doomed) diagram.RemoveShape(id);  // an arrow removed with its block is gone already
@@ -265,6 +274,7 @@ void FrameCanvas::PlaceNote(RealPoint at, bool keepTool) {
 }
 
 void FrameCanvas::FinishPlacement(bool keepTool) {
+    NotifySelection();
     UpdateVirtualSize();
     if (!keepTool) SetToolMode(kToolDesign);
     Refresh(false);
@@ -285,6 +295,7 @@ void FrameCanvas::FinishArrow(ShapeId target) {
         arrow = kNoShape;
     }
     if (arrow != kNoShape) selection_ = {arrow};
+    NotifySelection();
     SetToolMode(kToolDesign);
     Refresh(false);
 }
@@ -341,6 +352,7 @@ void FrameCanvas::OnLeftDown(wxMouseEvent& event) {
         drag_ = Drag::Band;
         CaptureMouse();
         Refresh(false);
+        NotifySelection();
         return;
     }
     if (event.ShiftDown() && event.ControlDown()) {
@@ -356,6 +368,7 @@ void FrameCanvas::OnLeftDown(wxMouseEvent& event) {
         CaptureMouse();
     }
     Refresh(false);
+    NotifySelection();
 }
 
 void FrameCanvas::OnMotion(wxMouseEvent& event) {
@@ -416,6 +429,7 @@ void FrameCanvas::OnLeftUp(wxMouseEvent& event) {
         for (ShapeId id : ShapesInside(document_.Get(), band))
             if (!Contains(selection_, id)) selection_.push_back(id);
         Refresh(false);
+        NotifySelection();
         return;
     }
     if ((drag == Drag::Move || drag == Drag::Resize) && preview_ && dragDelta_ != RealPoint{}) {
@@ -465,9 +479,42 @@ void FrameCanvas::OnKeyDown(wxKeyEvent& event) {
         case WXK_DELETE:
             DeleteSelection();
             return;
+        case WXK_LEFT:
+            MoveSelection(-1, 0);
+            return;
+        case WXK_RIGHT:
+            MoveSelection(1, 0);
+            return;
+        case WXK_UP:
+            MoveSelection(0, -1);
+            return;
+        case WXK_DOWN:
+            MoveSelection(0, 1);
+            return;
         default:
             event.Skip();
     }
+}
+
+// Arrow keys: one pixel, or one grid cell when the grid is used.
+void FrameCanvas::MoveSelection(int dx, int dy) {
+    std::vector<ShapeId> moving;
+    for (ShapeId id : selection_)
+        if (const Shape* shape = document_.Get().FindShape(id); shape && shape->Kind() != ShapeKind::Line)
+            moving.push_back(id);
+    if (moving.empty()) return;
+    const CanvasSettings& s = document_.Get().Settings();
+    const double stepX = GridUsed() && s.gridWidth > 0 ? s.gridWidth : 1;
+    const double stepY = GridUsed() && s.gridHeight > 0 ? s.gridHeight : 1;
+    document_.Edit([&](Diagram& diagram) {
+        for (ShapeId id : moving) {
+            Shape& shape = *diagram.FindShape(id);
+            const RealPoint p = shape.Position();
+            shape.SetPosition({std::max(0.0, p.x + dx * stepX), std::max(0.0, p.y + dy * stepY)});
+        }
+    });
+    UpdateVirtualSize();
+    Refresh(false);
 }
 
 void FrameCanvas::OnWheel(wxMouseEvent& event) {

@@ -36,6 +36,7 @@ public:
     int ToolMode() const { return toolMode_; }
     std::function<void(int)> onToolModeChanged;  // the frame updates its toolbar/menu checks
     std::function<void(double)> onScaleChanged;  // Ctrl+wheel zoom: the frame moves its slider
+    std::function<void()> onSelectionChanged;    // the property panel follows the selection
 
     // Scale, hover colour and grid are saved with the diagram but do not mark it modified.
     void SetScale(double scale);  // from the scale slider (slider value / 50)
@@ -74,6 +75,8 @@ private:
     void FinishArrow(ShapeId target);
     void FinishPlacement(bool keepTool);
     void UpdateVirtualSize();
+    void NotifySelection();
+    void MoveSelection(int dx, int dy);
     bool GridUsed() const;
     RealPoint Snap(RealPoint point) const;
     // Settings that belong to the file but never mark it modified.
@@ -83,6 +86,7 @@ private:
     const ktfx::BlockSchema& library_;
     int toolMode_ = kToolDesign;
     std::vector<ShapeId> selection_;
+    std::vector<ShapeId> notifiedSelection_;
     ShapeId hover_ = kNoShape;
 
     Drag drag_ = Drag::None;

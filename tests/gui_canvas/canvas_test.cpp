@@ -241,9 +241,19 @@ TEST_F(CanvasTest, DeleteRemovesTheSelectedBlockWithItsArrowsAndEscapeEndsATool)
     document_.SetModified(false);
     canvas_->DiagramReplaced();
 
+    int selectionChanges = 0;
+    canvas_->onSelectionChanged = [&] { ++selectionChanges; };
     Click(CentreOf(ids[1]));
     ASSERT_EQ(canvas_->Selection(), std::vector<ShapeId>{ids[1]});
+    EXPECT_EQ(selectionChanges, 1);
+    // Arrow keys move by a grid cell when the grid is used, each press one edit.
+    Key(WXK_RIGHT);
+    Key(WXK_DOWN);
+    EXPECT_EQ(document_.Get().FindShape(ids[1])->Position(), (RealPoint{60, 210}));
+    EXPECT_TRUE(document_.Modified());
+    document_.SetModified(false);
     Key(WXK_DELETE);
+    EXPECT_EQ(selectionChanges, 2);
     EXPECT_EQ(document_.Get().FindShape(ids[1]), nullptr);
     EXPECT_NE(document_.Get().FindShape(ids[0]), nullptr);
     EXPECT_NE(document_.Get().FindShape(ids[2]), nullptr);
