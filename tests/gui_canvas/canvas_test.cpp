@@ -230,6 +230,21 @@ TEST_F(CanvasTest, StartBlockAndTwoBlocksPlacedThroughThePickerAndJoinedByArrows
     EXPECT_EQ(reloaded.OutgoingTargets(first), std::vector<ShapeId>{second});
 }
 
+TEST_F(CanvasTest, WithCtrlHeldTheToolStaysForAnotherCopy) {
+    const std::string name = library_.ActionBlockNames().at(0);
+    canvas_->SetToolMode(FrameCanvas::kToolBlock);
+    PickInNextPicker(name);
+    Click({50, 50}, true);
+    EXPECT_EQ(canvas_->ToolMode(), FrameCanvas::kToolBlock);
+    PickInNextPicker(name);
+    Click({50, 200});
+    EXPECT_EQ(canvas_->ToolMode(), FrameCanvas::kToolDesign);
+    ASSERT_EQ(Blocks().size(), 2u);
+    EXPECT_EQ(Blocks()[0]->Text(), name);
+    EXPECT_EQ(Blocks()[1]->Text(), name);
+    EXPECT_EQ(canvas_->Selection(), std::vector<ShapeId>{Blocks()[1]->Id()}) << "the new block alone is selected";
+}
+
 TEST_F(CanvasTest, DeleteRemovesTheSelectedBlockWithItsArrowsAndEscapeEndsATool) {
     ShapeId ids[3];
     document_.Edit([&](Diagram& d) {
