@@ -13,6 +13,7 @@ namespace vexan {
 namespace {
 
 constexpr long kCanvasGradient = 512;
+constexpr double kMaxBitmapSide = 4096;
 
 wxPen ToWxPen(const Pen& pen) {
     if (pen.style == 106) return *wxTRANSPARENT_PEN;
@@ -282,8 +283,12 @@ wxBitmap DrawDiagramBitmap(const Diagram& diagram, double scale) {
     if (!(scale > 0)) scale = 1;
     const RealPoint extent = DiagramExtent(diagram);
     const int cell = std::max(diagram.Settings().gridWidth, 0);
-    const int width = std::clamp(TruncateToInt((extent.x + cell) * scale), 1, 16000);
-    const int height = std::clamp(TruncateToInt((extent.y + cell) * scale), 1, 16000);
+    // A picture larger than the limit is drawn smaller, so a shape stored far away cannot ask
+    // for gigabytes.
+    const double side = std::max(extent.x + cell, extent.y + cell) * scale;
+    if (side > kMaxBitmapSide) scale *= kMaxBitmapSide / side;
+    const int width = std::clamp(TruncateToInt((extent.x + cell) * scale), 1, int(kMaxBitmapSide));
+    const int height = std::clamp(TruncateToInt((extent.y + cell) * scale), 1, int(kMaxBitmapSide));
     wxBitmap bitmap(width, height, 24);
     wxMemoryDC dc(bitmap);
     dc.SetUserScale(scale, scale);

@@ -61,7 +61,8 @@ wxFont ToWxFont(const Font& font);
 wxColour ToWxColour(const Colour& colour);
 
 // The whole diagram drawn into a bitmap at the scale, from the origin to one grid cell beyond
-// the shapes, as the canvas shows it (without selection).
+// the shapes, as the canvas shows it (without selection); at most 4096 pixels a side, drawn
+// smaller when the diagram would not fit.
 wxBitmap DrawDiagramBitmap(const Diagram& diagram, double scale);
 
 }  // namespace vexan

@@ -410,7 +410,8 @@ TEST_F(CanvasTest, OddStoredScalesAndFarAwayShapesStillDrawAndRespond) {
         EXPECT_EQ(canvas_->Selection(), std::vector<ShapeId>{near});
         const wxBitmap bitmap = DrawDiagramBitmap(document_.Get(), canvas_->Scale());
         EXPECT_TRUE(bitmap.IsOk());
-        EXPECT_LE(bitmap.GetWidth(), 16000);
+        EXPECT_LE(bitmap.GetWidth(), 4096);
+        EXPECT_LE(bitmap.GetHeight(), 4096);
     }
 }
 
