@@ -27,8 +27,6 @@ std::vector<std::string> TemplateEntries(const std::string& applicationDirectory
     return paths;
 }
 
-std::string TemplatePathOf(const std::string& folder, const std::string& entry) {
-    return folder + kSeparator + entry;
-}
+std::string TemplatePathOf(const std::string& folder, const std::string& entry) { return folder + kSeparator + entry; }
 
 }  // namespace vexan

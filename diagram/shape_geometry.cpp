@@ -80,9 +80,8 @@ bool PathHit(const std::vector<RealPoint>& path, RealPoint p) {
         const double top = std::min(a.y, b.y) - 2, bottom = std::max(a.y, b.y) + 2;
         if (p.x < left || p.x > right || p.y < top || p.y > bottom) continue;
         const double length = std::hypot(b.x - a.x, b.y - a.y);
-        const double distance =
-            length == 0 ? std::hypot(p.x - a.x, p.y - a.y)
-                        : std::fabs((b.x - a.x) * (a.y - p.y) - (a.x - p.x) * (b.y - a.y)) / length;
+        const double distance = length == 0 ? std::hypot(p.x - a.x, p.y - a.y)
+                                            : std::fabs((b.x - a.x) * (a.y - p.y) - (a.x - p.x) * (b.y - a.y)) / length;
         if (int(distance) <= 5) return true;
     }
     return false;

@@ -25,7 +25,7 @@ struct Box {
     }
 };
 
-Box ShapeBox(const Shape& shape);  // blocks, notes and kept shapes with a position
+Box ShapeBox(const Shape& shape);     // blocks, notes and kept shapes with a position
 RealPoint BoxCentre(const Box& box);  // integer halves, as the framework anchors lines
 
 // Where the segment from -> to first crosses the box's edges (top, right, bottom, left are

@@ -1,10 +1,10 @@
 #include "diagram/ui/frame_canvas.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <wx/dcbuffer.h>
 #include <wx/textdlg.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "diagram/ui/new_block_dialog.h"
 #include "diagram/ui/shape_painter.h"
@@ -18,7 +18,9 @@ namespace {
 constexpr double kMinScale = 0.05;
 constexpr double kMaxScale = 10.0;
 
-bool Contains(const std::vector<ShapeId>& ids, ShapeId id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool Contains(const std::vector<ShapeId>& ids, ShapeId id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 std::optional<std::string> ShowBlockPicker(wxWindow* parent, const std::vector<std::string>& names) {
     frmNewBlock picker(parent, "New Block", wxSize(429, 481));
@@ -120,7 +122,8 @@ void FrameCanvas::SetHoverColour(const Colour& colour) {
         diagram.Settings().hoverColour = colour;
         for (const auto& shape : diagram.Shapes())
             if (shape->Kind() != ShapeKind::Other && shape->FindProperty("hover_color"))
-                shape->SetProperty(StoredProperty{"hover_color", "colour",
+                shape->SetProperty(StoredProperty{"hover_color",
+                                                  "colour",
                                                   std::to_string(colour.red) + "," + std::to_string(colour.green) +
                                                       "," + std::to_string(colour.blue) + "," +
                                                       std::to_string(colour.alpha),
@@ -154,7 +157,7 @@ void FrameCanvas::NotifySelection() {
     if (onSelectionChanged) onSelectionChanged();
 }
 
-void FrameCanvas::Select(const std::vector<ShapeId> & ids) {
+void FrameCanvas::Select(const std::vector<ShapeId>& ids) {
     selection_.clear();
     for (ShapeId id : ids)
         if (document_.Get().FindShape(id) && !Contains(selection_, id)) selection_.push_back(id);
@@ -248,7 +251,8 @@ void FrameCanvas::PlaceBlock(RealPoint at, bool start, bool keepTool) {
     try {
         placed = document_.Edit([&](Diagram& diagram) {
             return diagram
-                .AddShape(Shape::NewBlock(start ? ShapeKind::RLogic : ShapeKind::Logic, *name, blockText, at, &measurer))
+                .AddShape(
+                    Shape::NewBlock(start ? ShapeKind::RLogic : ShapeKind::Logic, *name, blockText, at, &measurer))
                 .Id();
         });
     } catch (const ktco::ExceptionCo&) {
@@ -290,7 +294,8 @@ void FrameCanvas::FinishArrow(ShapeId target) {
     }
     ShapeId arrow = kNoShape;
     try {
-        arrow = document_.Edit([&](Diagram& diagram) { return diagram.AddShape(Shape::NewArrow(source, target)).Id(); });
+        arrow =
+            document_.Edit([&](Diagram& diagram) { return diagram.AddShape(Shape::NewArrow(source, target)).Id(); });
     } catch (const ktco::ExceptionCo&) {
         arrow = kNoShape;
     }

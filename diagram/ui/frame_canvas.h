@@ -1,11 +1,11 @@
 #pragma once
 
+#include <wx/scrolwin.h>
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <wx/scrolwin.h>
 
 #include "diagram/diagram.h"
 #include "diagram/diagram_document.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <wx/dialog.h>
 #include <wx/listbox.h>
+
+#include <string>
+#include <vector>
 
 namespace vexan {
 

@@ -10,8 +10,7 @@
 namespace vexan {
 
 frmNewDiagram::frmNewDiagram(wxWindow* parent, const std::string& applicationDirectory, const std::string& pattern)
-    : wxDialog(parent, wxID_ANY, "New Diagram", wxDefaultPosition, wxSize(493, 299), wxDEFAULT_DIALOG_STYLE,
-               "dialog"),
+    : wxDialog(parent, wxID_ANY, "New Diagram", wxDefaultPosition, wxSize(493, 299), wxDEFAULT_DIALOG_STYLE, "dialog"),
       folder_(TemplateFolder(applicationDirectory)) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "New Diagram");
@@ -25,8 +24,8 @@ frmNewDiagram::frmNewDiagram(wxWindow* parent, const std::string& applicationDir
     row->Add(choice_, 1, wxEXPAND | wxALL, 5);
     box->Add(row, 0, wxEXPAND);
     top->Add(box, 0, wxEXPAND | wxALL, 5);
-    top->Add(new wxStaticText(this, wxID_ANY, "Choose pre-built template or simply click OK to open empty diagram."),
-             0, wxALL, 5);
+    top->Add(new wxStaticText(this, wxID_ANY, "Choose pre-built template or simply click OK to open empty diagram."), 0,
+             wxALL, 5);
     auto* tipBox = new wxStaticBoxSizer(wxVERTICAL, this, "Tip");
     auto* tip = new wxStaticText(tipBox->GetStaticBox(), wxID_ANY,
                                  "You can save your diagram into templates folder under generator installation and "
@@ -53,8 +52,7 @@ std::string frmNewDiagram::TemplatePath() const {
     return TemplatePathOf(folder_, choice_->GetString(index).ToStdString(wxConvUTF8));
 }
 
-std::string frmNewDiagram::Ask(wxWindow* parent, const std::string& applicationDirectory,
-                               const std::string& pattern) {
+std::string frmNewDiagram::Ask(wxWindow* parent, const std::string& applicationDirectory, const std::string& pattern) {
     frmNewDiagram dialog(parent, applicationDirectory, pattern);
     return dialog.ShowModal() == wxID_OK ? dialog.TemplatePath() : std::string();
 }

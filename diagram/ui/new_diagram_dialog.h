@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <wx/choice.h>
 #include <wx/dialog.h>
+
+#include <string>
+#include <vector>
 
 namespace vexan {
 

@@ -1,10 +1,10 @@
 #include "diagram/ui/shape_painter.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "diagram/value_text.h"
 
@@ -273,7 +273,8 @@ void ShapePainter::DrawHandles(const Box& box) {
     } else {
         for (const Box& h : HandleBoxes(box))
             if (clip_.Contains({h.x, h.y}))
-                dc_.DrawRectangle(TruncateToInt(h.x), TruncateToInt(h.y), TruncateToInt(h.width), TruncateToInt(h.height));
+                dc_.DrawRectangle(TruncateToInt(h.x), TruncateToInt(h.y), TruncateToInt(h.width),
+                                  TruncateToInt(h.height));
     }
     dc_.SetPen(wxNullPen);
     dc_.SetBrush(wxNullBrush);

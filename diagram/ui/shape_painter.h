@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
-
 #include <wx/dc.h>
+
+#include <vector>
 
 #include "diagram/diagram.h"
 #include "diagram/shape_geometry.h"

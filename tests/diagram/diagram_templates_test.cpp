@@ -1,12 +1,12 @@
+#include "diagram/diagram_templates.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
 #include <vector>
-
-#include "diagram/diagram_templates.h"
 
 namespace fs = std::filesystem;
 using namespace vexan;
@@ -22,7 +22,8 @@ TEST(DiagramTemplatesTest, OnlyTheModesTemplatesAreListedByFileNameAndMapBackToT
     EXPECT_EQ(TemplateEntries(app.string(), "*.ci4"), std::vector<std::string>{"indicator.ci4"});
     EXPECT_TRUE(TemplateEntries(app.string(), "*.ci5").empty());
     EXPECT_TRUE(TemplateEntries((app / "missing").string(), "*.ea4").empty());
-    EXPECT_EQ(TemplatePathOf(TemplateFolder(app.string()), "a trend.ea4"), (app / "templates" / "a trend.ea4").string());
+    EXPECT_EQ(TemplatePathOf(TemplateFolder(app.string()), "a trend.ea4"),
+              (app / "templates" / "a trend.ea4").string());
     EXPECT_EQ(TemplateFolder(app.string() + "/"), (app / "templates").string());
     fs::remove_all(app);
 }

@@ -1,10 +1,11 @@
+#include "diagram/shape_geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "diagram/diagram.h"
-#include "diagram/shape_geometry.h"
 
 using namespace vexan;
 
@@ -54,12 +55,11 @@ TEST(ShapeGeometryTest, ArrowRunsBorderToBorderAndIsHitNearItsLineOnly) {
         RealPoint point;
         ShapeId expected;
     } cases[] = {
-        {{200, 25}, arrow},    // on the line
-        {{200, 27}, arrow},    // 2 px off, inside the segment's enlarged box
-        {{200, 28}, kNoShape}, // beyond it
-        {{50, 25}, a},         // inside the source block
-        {{350, 49}, b},
-        {{350, 50}, kNoShape}, // bottom edge is exclusive
+        {{200, 25}, arrow},                            // on the line
+        {{200, 27}, arrow},                            // 2 px off, inside the segment's enlarged box
+        {{200, 28}, kNoShape},                         // beyond it
+        {{50, 25}, a},                                 // inside the source block
+        {{350, 49}, b},        {{350, 50}, kNoShape},  // bottom edge is exclusive
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.point.x << "," << c.point.y);
@@ -101,9 +101,9 @@ TEST(ShapeGeometryTest, HandlesSitOnCornersAndEdgeMiddles) {
         RealPoint point;
         int handle;
     } cases[] = {
-        {{10, 20}, 0}, {{60, 20}, 1}, {{110, 20}, 2}, {{110, 45}, 3}, {{110, 70}, 4},
-        {{60, 70}, 5}, {{10, 70}, 6}, {{10, 45}, 7}, {{7, 17}, 0},   {{60, 45}, -1},
-        {{14, 20}, -1},  // 7 px squares: 4 px right of a centre is outside
+        {{10, 20}, 0}, {{60, 20}, 1}, {{110, 20}, 2}, {{110, 45}, 3}, {{110, 70}, 4}, {{60, 70}, 5},
+        {{10, 70}, 6}, {{10, 45}, 7}, {{7, 17}, 0},   {{60, 45}, -1}, {{14, 20}, -1},  // 7 px squares: 4 px right of a
+                                                                                       // centre is outside
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.point.x << "," << c.point.y);
@@ -120,10 +120,8 @@ TEST(ShapeGeometryTest, GridSnapRoundsDownAndTextSplitsAtEveryLineBreak) {
         std::string text;
         std::vector<std::string> lines;
     } cases[] = {
-        {"", {""}},
-        {"Buy", {"Buy"}},
-        {"a\nb", {"a", "b"}},
-        {"a\r\nb", {"a", "", "b"}},  // each of \r and \n breaks, as the drawing does
+        {"", {""}},           {"Buy", {"Buy"}},
+        {"a\nb", {"a", "b"}}, {"a\r\nb", {"a", "", "b"}},  // each of \r and \n breaks, as the drawing does
         {"a\n", {"a", ""}},
     };
     for (const Case& c : cases) {
@@ -162,11 +160,11 @@ TEST(ShapeGeometryTest, SegmentsAreClippedToTheBox) {
         bool inside;
         RealPoint clippedA, clippedB;
     } cases[] = {
-        {{10, 10}, {90, 90}, true, {10, 10}, {90, 90}},         // wholly inside
-        {{50, 50}, {50, 1e9}, true, {50, 50}, {50, 100}},       // runs far away
-        {{-1e9, 50}, {1e9, 50}, true, {0, 50}, {100, 50}},      // crosses
-        {{200, 0}, {200, 100}, false, {}, {}},                   // beside
-        {{-50, 0}, {0, -50}, false, {}, {}},                     // passes the corner
+        {{10, 10}, {90, 90}, true, {10, 10}, {90, 90}},     // wholly inside
+        {{50, 50}, {50, 1e9}, true, {50, 50}, {50, 100}},   // runs far away
+        {{-1e9, 50}, {1e9, 50}, true, {0, 50}, {100, 50}},  // crosses
+        {{200, 0}, {200, 100}, false, {}, {}},              // beside
+        {{-50, 0}, {0, -50}, false, {}, {}},                // passes the corner
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y);

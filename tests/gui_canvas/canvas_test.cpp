@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cmath>
@@ -7,14 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/frame.h>
-#include <wx/image.h>
-#include <wx/textdlg.h>
-#include <wx/utils.h>
 
 #include "diagram/diagram_file.h"
 #include "diagram/shape_geometry.h"
@@ -72,7 +71,8 @@ void SaveWindowPicture(wxWindow* window, const std::string& name) {
     wxScreenDC screen;
     memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
     memory.SelectObject(wxNullBitmap);
-    EXPECT_TRUE(bitmap.SaveFile(std::string(VEXAN_ARTEFACT_DIR) + "/" + name, wxBITMAP_TYPE_PNG)) << rect.width << "x" << rect.height;
+    EXPECT_TRUE(bitmap.SaveFile(std::string(VEXAN_ARTEFACT_DIR) + "/" + name, wxBITMAP_TYPE_PNG))
+        << rect.width << "x" << rect.height;
 }
 
 class CanvasTest : public ::testing::Test {
@@ -249,7 +249,8 @@ TEST_F(CanvasTest, DeleteRemovesTheSelectedBlockWithItsArrowsAndEscapeEndsATool)
     ShapeId ids[3];
     document_.Edit([&](Diagram& d) {
         for (int i = 0; i < 3; ++i)
-            ids[i] = d.AddShape(Shape::NewBlock(ShapeKind::Logic, "B" + std::to_string(i), "", {50, 50.0 + 150 * i})).Id();
+            ids[i] =
+                d.AddShape(Shape::NewBlock(ShapeKind::Logic, "B" + std::to_string(i), "", {50, 50.0 + 150 * i})).Id();
         d.AddShape(Shape::NewArrow(ids[0], ids[1]));
         d.AddShape(Shape::NewArrow(ids[1], ids[2]));
     });

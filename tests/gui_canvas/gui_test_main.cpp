@@ -1,10 +1,9 @@
 // One hidden wxApp for the whole test process; the tests make their own windows.
 #include <gtest/gtest.h>
-
-#include <cstdio>
-
 #include <wx/app.h>
 #include <wx/image.h>
+
+#include <cstdio>
 
 namespace {
 class TestApp : public wxApp {
