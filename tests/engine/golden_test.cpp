@@ -38,7 +38,9 @@ std::vector<std::string> CaseNames() {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(GoldenRoot(), error))
-        if (entry.is_directory()) names.push_back(entry.path().filename().string());
+        // A case is a folder with its case.ini; the sample programs have a folder of their own here.
+        if (entry.is_directory() && fs::exists(entry.path() / "case.ini"))
+            names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
