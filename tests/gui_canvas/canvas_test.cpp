@@ -388,9 +388,15 @@ TEST_F(CanvasTest, DraggingAnEdgeHandleScalesTheTextAndKeepsTheOppositeEdge) {
         // The box is fitted to the rescaled text, and the edge opposite the handle stays.
         EXPECT_EQ(after.Size().x, measurer_.Measure(after.Text(), after.TextFont()).width + 15);
         const Box a = ShapeBox(after), b = ShapeBox(before);
-        if (c.handle == 7) EXPECT_DOUBLE_EQ(a.Right(), b.Right());
-        if (c.handle == 1) EXPECT_DOUBLE_EQ(a.Bottom(), b.Bottom());
-        if (c.handle == 3 || c.handle == 5) EXPECT_EQ(after.Position(), before.Position());
+        if (c.handle == 7) {
+            EXPECT_DOUBLE_EQ(a.Right(), b.Right());
+        }
+        if (c.handle == 1) {
+            EXPECT_DOUBLE_EQ(a.Bottom(), b.Bottom());
+        }
+        if (c.handle == 3 || c.handle == 5) {
+            EXPECT_EQ(after.Position(), before.Position());
+        }
     }
 }
 
