@@ -31,6 +31,8 @@
 #include "app/user_prompts.h"
 #include "diagram/diagram_file.h"
 #include "diagram/ui/frame_canvas.h"
+#include "diagram/ui/new_diagram_dialog.h"
+#include "diagram/ui/shape_painter.h"
 #include "engine/generation.h"
 #include "ktco/exception_co.h"
 #include "settings/installed_data.h"
@@ -520,11 +522,16 @@ void MainFrm::CloseDiagram() {
 }
 
 void MainFrm::NewDiagram() {
-    // The template list of the mode comes with the canvas dialogs; until then New is empty.
+    frmNewDiagram dialog(this, applicationDirectory_, GetDefaultExtension(mode_));
+    if (prompts_->ShowModal(dialog) != wxID_OK) return;
+    const std::string path = dialog.TemplatePath();
+    if (!path.empty()) OpenDiagramFile(path);
 }
 
 bool MainFrm::OpenDiagramFile(const std::string& path) {
+    WxTextMeasurer measurer;
     LoadOptions options;
+    options.measurer = &measurer;
     options.currentSettings = &document_.Get().Settings();
     try {
         document_.Reset(LoadDiagram(path, options), path);

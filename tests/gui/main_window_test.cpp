@@ -1,0 +1,621 @@
+// The main window in a real (virtual) display: start-up, settings, documents, modes and
+// Generate, driven with command events. Every question the window asks is answered by
+// ScriptedPrompts, which also records what the user would have read.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/image.h>
+#include <wx/notebook.h>
+#include <wx/clrpicker.h>
+#include <wx/slider.h>
+#include <wx/statusbr.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include "app/main_frame.h"
+#include "app/options_dialog.h"
+#include "diagram/diagram_file.h"
+#include "diagram/ui/frame_canvas.h"
+#include "diagram/ui/shape_painter.h"
+#include "engine/generation.h"
+#include "settings/installed_data.h"
+#include "settings/settings.h"
+#include "screen_grab.h"
+#include "test_support.h"
+
+namespace vexan {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shown {
+    std::string text;
+    std::string caption;
+};
+
+// Answers for the window's questions; records the messages.
+class ScriptedPrompts : public UserPrompts {
+public:
+    struct Script {
+        std::vector<Shown> messages;
+        std::vector<std::string> dialogs;  // titles of the modal dialogs shown
+        std::function<int(wxDialog&)> modal = [](wxDialog&) { return wxID_CANCEL; };
+        bool answer = true;
+        std::string openName;
+        std::string saveName;
+    };
+
+    explicit ScriptedPrompts(std::shared_ptr<Script> script) : script_(std::move(script)) {}
+
+    int ShowModal(wxDialog& dialog) override {
+        script_->dialogs.push_back(std::string(dialog.GetTitle().utf8_str()));
+        return script_->modal(dialog);
+    }
+    void Message(wxWindow*, const std::string& text, const std::string& caption) override {
+        script_->messages.push_back({text, caption});
+    }
+    bool Ask(wxWindow*, const std::string& text, const std::string& caption, bool) override {
+        script_->messages.push_back({text, caption});
+        return script_->answer;
+    }
+    std::string OpenFileName(wxWindow*, const std::string&, const std::string&) override { return script_->openName; }
+    std::string SaveFileName(wxWindow*, const std::string&, const std::string&) override { return script_->saveName; }
+
+private:
+    std::shared_ptr<Script> script_;
+};
+
+// The screen as the X server holds it (a wxScreenDC on GTK 3 may give stale pixels).
+wxImage GrabScreen(const wxRect& rect) {
+    std::vector<unsigned char> rgb;
+    if (!vexan_test::GrabScreen(rect.x, rect.y, rect.width, rect.height, rgb)) return wxImage();
+    wxImage image(rect.width, rect.height);
+    std::copy(rgb.begin(), rgb.end(), image.GetData());
+    return image;
+}
+
+void Yield() {
+    for (int i = 0; i < 3; ++i) wxTheApp->Yield(true);
+}
+
+class MainWindowTest : public vexan_test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        xdg_ = std::make_unique<vexan_test::ScopedEnv>("XDG_DATA_HOME", Path("xdg").c_str());
+        userDir_ = Path("xdg/vexan");
+        fs::create_directories(userDir_);
+    }
+
+    void TearDown() override {
+        CloseWindow();
+        xdg_.reset();
+        TempDirTest::TearDown();
+    }
+
+    std::string ConfigPath() const { return userDir_ + "/config6.ini"; }
+
+    void WriteSettings(const Settings& settings) { SaveSettings(settings, ConfigPath()); }
+
+    MainFrm& Start() {
+        script_ = std::make_shared<ScriptedPrompts::Script>();
+        return StartWith(script_);
+    }
+
+    MainFrm& StartWith(std::shared_ptr<ScriptedPrompts::Script> script) {
+        script_ = std::move(script);
+        frame_ = new MainFrm(ApplicationDirectory(), std::make_unique<ScriptedPrompts>(script_));
+        frame_->Show();
+        Yield();
+        return *frame_;
+    }
+
+    // The close sequence; answers its question with OK.
+    void CloseWindow() {
+        if (!frame_) return;
+        script_->answer = true;
+        frame_->Close(false);
+        // The window is deleted at idle time; do it now so that no old window stays on screen.
+        wxTheApp->ProcessIdle();
+        Yield();
+        EXPECT_EQ(std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), frame_), wxTopLevelWindows.end())
+            << "the window is still open";
+        frame_ = nullptr;
+    }
+
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame_);
+        frame_->GetEventHandler()->ProcessEvent(event);
+    }
+
+    std::string Status(int field) const { return std::string(frame_->GetStatusBar()->GetStatusText(field).utf8_str()); }
+    std::string Title() const { return std::string(frame_->GetTitle().utf8_str()); }
+
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> texts;
+        for (const auto& shown : script_->messages) texts.push_back(shown.text);
+        return texts;
+    }
+
+    // A start block and two blocks of the library, joined start -> first -> second.
+    void DrawThreeBlocks() {
+        DiagramDocument& document = frame_->Document();
+        const auto& library = frame_->Library();
+        ASSERT_FALSE(library.EventBlockNames().empty());
+        ASSERT_GE(library.ActionBlockNames().size(), 2u);
+        const std::string start = library.EventBlockNames().front();
+        const std::string first = library.ActionBlockNames()[0];
+        const std::string second = library.ActionBlockNames()[1];
+        const WxTextMeasurer measurer;
+        document.Edit([&](Diagram& diagram) {
+            const ShapeId a =
+                diagram.AddShape(Shape::NewBlock(ShapeKind::RLogic, start, library.BlockText(start), {40, 40}, &measurer)).Id();
+            const ShapeId b =
+                diagram.AddShape(Shape::NewBlock(ShapeKind::Logic, first, library.BlockText(first), {40, 160}, &measurer)).Id();
+            const ShapeId c =
+                diagram.AddShape(Shape::NewBlock(ShapeKind::Logic, second, library.BlockText(second), {40, 280}, &measurer)).Id();
+            diagram.AddShape(Shape::NewArrow(a, b));
+            diagram.AddShape(Shape::NewArrow(b, c));
+        });
+    }
+
+    // The window as the user sees it, kept as a test artefact.
+    void Screenshot(const std::string& name) {
+        frame_->Raise();
+        frame_->Refresh();
+        // GTK paints on its frame clock: let it run a few frames.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        while (std::chrono::steady_clock::now() < until) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(10);
+        }
+        const wxRect rect = frame_->GetScreenRect();
+        fs::create_directories(VEXAN_ARTEFACT_DIR);
+        const wxImage image = GrabScreen(rect);
+        if (image.IsOk()) image.SaveFile(std::string(VEXAN_ARTEFACT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    }
+
+    std::string Sample(const std::string& name) {
+        const std::string copy = Path(name);
+        fs::copy_file(ApplicationDirectory() + "/templates/" + name, copy);
+        return copy;
+    }
+
+    std::unique_ptr<vexan_test::ScopedEnv> xdg_;
+    std::string userDir_;
+    std::shared_ptr<ScriptedPrompts::Script> script_;
+    MainFrm* frame_ = nullptr;
+};
+
+TEST_F(MainWindowTest, FirstStartShowsOptionsAndItsOkWritesTheSettings) {
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "OK" : "Cancel");
+        fs::remove(ConfigPath());
+        auto script = std::make_shared<ScriptedPrompts::Script>();
+        script->modal = [confirm](wxDialog& dialog) {
+            auto* options = dynamic_cast<frmOptions*>(&dialog);
+            EXPECT_NE(options, nullptr);
+            if (!options) return wxID_CANCEL;
+            EXPECT_EQ(options->OutputFolder(), kDefaultOutputRootDir);  // the first-start values
+            EXPECT_EQ(options->Indentation(), 4);
+            options->SetMt4Compiler("/mt4/metaeditor.exe");
+            options->SetIndentation(2);
+            return confirm ? wxID_OK : wxID_CANCEL;
+        };
+        StartWith(script);
+        EXPECT_EQ(script->dialogs, std::vector<std::string>{"Options"});
+        EXPECT_EQ(fs::exists(ConfigPath()), confirm);
+        if (confirm) {
+            const Settings saved = LoadSettings(ConfigPath());
+            EXPECT_EQ(saved.mqCompiler4, "/mt4/metaeditor.exe");
+            EXPECT_EQ(saved.sourceIndent, 2);
+        }
+        CloseWindow();  // a cancelled first start gets its file when the window closes
+        EXPECT_TRUE(fs::exists(ConfigPath()));
+        EXPECT_EQ(LoadSettings(ConfigPath()).sourceIndent, confirm ? 2 : 4);
+    }
+}
+
+TEST_F(MainWindowTest, LaterStartsRestoreModeAndShowNoOptions) {
+    Settings settings;
+    settings.genMode = 3;
+    WriteSettings(settings);
+    MainFrm& frame = Start();
+    EXPECT_TRUE(script_->dialogs.empty());
+    EXPECT_EQ(frame.Mode(), 3);
+    EXPECT_EQ(Status(2), "Mode: Custom Indicator - MT5");
+    EXPECT_EQ(frame.ModeSelector()->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(Status(0), "Ready");
+    EXPECT_EQ(Title(), "Morvane Vexan 7");
+}
+
+TEST_F(MainWindowTest, TitleFollowsFileAndModifiedMark) {
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    EXPECT_EQ(Title(), "Morvane Vexan 7");
+    DrawThreeBlocks();
+    EXPECT_EQ(Title(), "Morvane Vexan 7 - *");
+    script_->saveName = Path("strategy.ea4");
+    Command(wxID_SAVE);  // never saved: asks for a name
+    EXPECT_EQ(Title(), "Morvane Vexan 7 - [ " + Path("strategy.ea4") + " ]");
+    EXPECT_TRUE(fs::exists(Path("strategy.ea4")));
+    frame.Document().Edit([](Diagram& diagram) { diagram.AddShape(Shape::NewNote("note", {300, 40})); });
+    EXPECT_EQ(Title(), "Morvane Vexan 7 - [ " + Path("strategy.ea4") + " * ]");
+    script_->saveName = "";  // a second Save must not ask
+    Command(wxID_SAVE);
+    EXPECT_EQ(Title(), "Morvane Vexan 7 - [ " + Path("strategy.ea4") + " ]");
+    EXPECT_EQ(LoadDiagram(Path("strategy.ea4")).ShapeCount(), 6u);
+}
+
+TEST_F(MainWindowTest, SavedDiagramReopensWithBlocksArrowsZoomHoverAndGrid) {
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    DrawThreeBlocks();
+    const Diagram drawn = frame.Document().Get();
+
+    frame.ScaleSlider()->SetValue(75);
+    wxScrollEvent scroll(wxEVT_SCROLL_THUMBRELEASE, MainFrm::ID_SCALE_SLIDER, 75);
+    frame.GetEventHandler()->ProcessEvent(scroll);
+    wxColourPickerEvent colour(frame.HoverPicker(), MainFrm::ID_HOVER_COLOUR, wxColour(200, 30, 40));
+    frame.GetEventHandler()->ProcessEvent(colour);
+    Command(MainFrm::ID_GRID);
+    EXPECT_FALSE(frame.GridShown());
+    Screenshot("three-blocks");
+
+    script_->saveName = Path("reopen.ea4");
+    Command(wxID_SAVEAS);
+    CloseWindow();
+
+    MainFrm& again = Start();
+    ASSERT_GE(again.RecentFiles().GetCount(), 1u);  // through recent.ini
+    Command(wxID_FILE1);
+    const Diagram& opened = again.Document().Get();
+    EXPECT_EQ(again.Document().Path(), Path("reopen.ea4"));
+    EXPECT_FALSE(again.Document().Modified());
+    ASSERT_EQ(opened.Shapes().size(), drawn.Shapes().size());
+    for (size_t i = 0; i < drawn.Shapes().size(); ++i) {
+        const Shape& before = *drawn.Shapes()[i];
+        const Shape& after = *opened.Shapes()[i];
+        SCOPED_TRACE("shape " + std::to_string(i));
+        EXPECT_EQ(after.Kind(), before.Kind());
+        EXPECT_EQ(after.Text(), before.Text());
+        EXPECT_EQ(after.BlockText(), before.BlockText());  // the parameters travel here
+        EXPECT_EQ(after.Source(), before.Source());
+        EXPECT_EQ(after.Target(), before.Target());
+    }
+    EXPECT_DOUBLE_EQ(opened.Settings().scale, 1.5);
+    EXPECT_EQ(again.ScaleSlider()->GetValue(), 75);
+    EXPECT_EQ(opened.Settings().hoverColour, (Colour{200, 30, 40, 255}));
+    EXPECT_EQ(again.HoverPicker()->GetColour(), wxColour(200, 30, 40));
+    EXPECT_FALSE(opened.Settings().GridShown());
+    EXPECT_FALSE(again.GridShown());
+    EXPECT_FALSE(again.GetToolBar()->GetToolState(MainFrm::ID_GRID));
+}
+
+TEST_F(MainWindowTest, OpenedFileExtensionSwitchesTheMode) {
+    const struct {
+        const char* name;
+        int startMode;
+        int mode;
+    } cases[] = {
+        {"a.ci5", 0, 3},
+        {"b.ci4", 0, 1},
+        {"c.ea5", 3, 2},
+        {"d.EA4", 2, 2},  // only the exact token switches
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings settings;
+        settings.genMode = c.startMode;
+        WriteSettings(settings);
+        Diagram diagram;
+        diagram.AddShape(Shape::NewNote("kept", {10, 10}));
+        SaveDiagram(diagram, Path(c.name));
+        MainFrm& frame = Start();
+        EXPECT_TRUE(frame.OpenDiagramFile(Path(c.name)));
+        EXPECT_EQ(frame.Mode(), c.mode);
+        EXPECT_EQ(frame.Document().Get().ShapeCount(), 1u);  // the loaded diagram stays
+        EXPECT_EQ(frame.Document().Path(), Path(c.name));
+        EXPECT_TRUE(script_->messages.empty());
+        CloseWindow();
+        EXPECT_EQ(LoadSettings(ConfigPath()).genMode, c.mode);
+    }
+}
+
+TEST_F(MainWindowTest, FailedOpenLeavesAnEmptyUntitledDocument) {
+    const struct {
+        const char* name;
+        const char* content;  // null: no such file
+        const char* message;
+    } cases[] = {
+        {"text.ea4", "this is not XML", "ERROR. "},
+        {"root.ea4", "<?xml version=\"1.0\"?><drawing/>", "ERROR. Unknown file format."},
+        {"missing.ea4", nullptr, "ERROR. File not found."},
+    };
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(frame.OpenDiagramFile(Sample("Capped Martingale.ea4")));
+        fs::remove(Path("Capped Martingale.ea4"));
+        frame.Document().Edit([](Diagram& diagram) { diagram.AddShape(Shape::NewNote("edit", {0, 0})); });
+        if (c.content) WriteBytes(c.name, c.content);
+        script_->messages.clear();
+        script_->answer = true;
+        script_->openName = Path(c.name);
+        Command(wxID_OPEN);
+        ASSERT_EQ(script_->messages.size(), 2u);  // the discard question, then the error
+        EXPECT_EQ(script_->messages[0].text, "Unsaved changes will be lost.");
+        EXPECT_EQ(script_->messages[1].text.rfind(c.message, 0), 0u) << script_->messages[1].text;
+        EXPECT_NE(script_->messages[1].text.find(Path(c.name)), std::string::npos);  // names the file
+        EXPECT_EQ(script_->messages[1].caption, "Message");
+        EXPECT_EQ(frame.Document().Path(), "");
+        EXPECT_FALSE(frame.Document().Modified());
+        EXPECT_EQ(frame.Document().Get().ShapeCount(), 0u);
+        EXPECT_EQ(Title(), "Morvane Vexan 7");
+        // Save asks for a name instead of overwriting the file that failed.
+        script_->saveName = "";
+        Command(wxID_SAVE);
+        if (c.content)
+            EXPECT_EQ(ReadBytes(Path(c.name)), c.content);
+        else
+            EXPECT_FALSE(fs::exists(Path(c.name)));
+    }
+}
+
+// A terminal folder and a shell script standing in for MetaEditor: it copies a prepared log
+// to where MetaEditor's /log puts it (the source path with ".log").
+class GenerateTest : public MainWindowTest {
+protected:
+    std::string FakeCompiler(const std::string& log) {
+        for (const char* folder : {"MQL/Experts", "MQL/Scripts", "MQL/Indicators"}) fs::create_directories(Path(folder));
+        WriteBytes("payload.log", log);
+        const std::string script = WriteBytes("metaeditor.sh", "#!/bin/sh\nsrc=${1#/compile:}\ncp '" +
+                                                                   Path("payload.log") + "' \"${src%.*}.log\"\n");
+        ::chmod(script.c_str(), 0755);
+        return script;
+    }
+
+    std::string SourcePane() const { return std::string(frame_->SourcePane()->GetText().utf8_str()); }
+    std::string CompilationPane() const { return std::string(frame_->CompilationPane()->GetValue().utf8_str()); }
+};
+
+TEST_F(GenerateTest, ShowsTheSourceAndTheCompilersVerdict) {
+    const struct {
+        const char* log;
+        const char* verdict;
+        bool compiled;
+    } cases[] = {
+        {"result: 0 errors, 0 warnings\r\n", "Compilation successful.", true},
+        {"result: 0 errors, 20 warnings\r\n", "Compilation with warnings.", true},
+        {"result: 10 errors, 0 warnings\r\n", "Compilation failed.", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log);
+        Settings settings;
+        settings.mqCompiler4 = FakeCompiler(c.log);
+        settings.outputRootDir = Path("MQL");
+        WriteSettings(settings);
+        MainFrm& frame = Start();
+        const std::string diagram = Path("Capped Martingale.ea4");
+        if (!fs::exists(diagram)) Sample("Capped Martingale.ea4");
+        ASSERT_TRUE(frame.OpenDiagramFile(diagram));
+        Command(MainFrm::ID_GENERATE);
+
+        ktfx::BlockSchema library = frame.Library();
+        const std::string expected =
+            ktfx::GenerateSource(ktfx::GenerationInputOf(frame.Document().Get()), library, false, false, 4);
+        EXPECT_EQ(SourcePane(), expected);
+        EXPECT_TRUE(frame.SourcePane()->GetReadOnly());
+        EXPECT_EQ(ReadBytes(Path("MQL/Experts/Capped Martingale.mq4")), expected);
+        EXPECT_EQ(CompilationPane().rfind("Restart your Forex terminal for changes to take effect.", 0), 0u);
+        const std::string logLine = std::string(c.log).substr(0, std::string(c.log).find('\r'));
+        EXPECT_NE(CompilationPane().find(logLine), std::string::npos) << CompilationPane();
+        EXPECT_EQ(Status(3), c.verdict);
+        EXPECT_EQ(Status(1), c.compiled ? Path("MQL/Experts/Capped Martingale.ex4") : "");
+        EXPECT_TRUE(script_->messages.empty()) << script_->messages.front().text;
+        if (&c == &cases[0]) {
+            Screenshot("generated");
+            static_cast<wxNotebook*>(frame.SourcePane()->GetParent())->SetSelection(1);
+            Screenshot("generated-source");
+        }
+        CloseWindow();
+    }
+}
+
+TEST_F(GenerateTest, ReportsWhatStopsGeneration) {
+    const std::string compilerNotSet =
+        "Compiler path is not set via Options screen. Set it and then try to generate again.";
+    const struct {
+        const char* title;
+        bool startBlock;
+        bool compilerSet;
+        int command;
+        std::vector<std::string> messages;
+        const char* verdict;
+        bool source;
+    } cases[] = {
+        {"no compiler", true, false, MainFrm::ID_GENERATE, {compilerNotSet}, "Compilation can not start.", true},
+        {"no start block",
+         false,
+         true,
+         MainFrm::ID_GENERATE_TOOL,
+         {"ERROR. Diagram has to have at least one rounded shape where all other shapes start from."},
+         "Compilation in progress.",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Settings settings;
+        if (c.compilerSet) settings.mqCompiler4 = FakeCompiler("0 errors, 0 warnings");
+        settings.outputRootDir = Path("MQL");
+        WriteSettings(settings);
+        MainFrm& frame = Start();
+        if (c.startBlock)
+            DrawThreeBlocks();
+        else
+            frame.Document().Edit([](Diagram& diagram) { diagram.AddShape(Shape::NewNote("only a note", {0, 0})); });
+        Command(c.command);
+        EXPECT_EQ(Messages(), c.messages);
+        for (const auto& shown : script_->messages) EXPECT_EQ(shown.caption, "Message");
+        EXPECT_EQ(Status(3), c.verdict);
+        EXPECT_EQ(SourcePane().empty(), !c.source);
+        CloseWindow();
+    }
+}
+
+TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksAndCancelKeepsEverything) {
+    WriteSettings(Settings());
+    const std::string before = ReadBytes(ConfigPath());
+    MainFrm& frame = Start();
+    DrawThreeBlocks();
+    script_->answer = false;
+    EXPECT_FALSE(frame.Close(false));
+    Yield();
+    EXPECT_TRUE(frame.IsShown());
+    ASSERT_EQ(Messages(), std::vector<std::string>{"Unsaved changes will be lost."});
+    EXPECT_EQ(script_->messages[0].caption, "Confirm");
+    EXPECT_EQ(ReadBytes(ConfigPath()), before);
+    EXPECT_EQ(frame.Document().Get().ShapeCount(), 5u);
+}
+
+TEST_F(MainWindowTest, ModeSelectorAsksAndCancelKeepsTheDiagram) {
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    DrawThreeBlocks();
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
+        script_->messages.clear();
+        script_->answer = confirm;
+        frame.ModeSelector()->SetSelection(2);
+        wxCommandEvent choice(wxEVT_CHOICE, MainFrm::ID_MODE_SELECTOR);
+        choice.SetInt(2);
+        frame.GetEventHandler()->ProcessEvent(choice);
+        ASSERT_EQ(script_->messages.size(), 1u);
+        EXPECT_EQ(script_->messages[0].text, "Changing of Generator mode will close current diagram.");
+        EXPECT_EQ(script_->messages[0].caption, "Information");
+        EXPECT_EQ(frame.Mode(), confirm ? 2 : 0);
+        EXPECT_EQ(frame.ModeSelector()->GetSelection(), confirm ? 2 : 0);
+        EXPECT_EQ(frame.Document().Get().ShapeCount(), confirm ? 0u : 5u);
+        EXPECT_EQ(Status(2), confirm ? "Mode: EA and Script - MT5" : "Mode: EA and Script - MT4");
+    }
+}
+
+TEST_F(MainWindowTest, OptionsOkSavesAndSwitchesModeOnlyWhenAnItemIsChosen) {
+    const struct {
+        int startMode;
+        int chooseItem;  // -1: leave the choice as opened
+        int mode;
+        bool newDiagramAsked;
+    } cases[] = {
+        {3, -1, 3, false},  // opened in mode 3, which has no item: stays in mode 3
+        {0, 2, 2, true},
+        {1, 1, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.startMode) + " -> " + std::to_string(c.chooseItem));
+        Settings settings;
+        settings.genMode = c.startMode;
+        WriteSettings(settings);
+        MainFrm& frame = Start();
+        script_->modal = [&](wxDialog& dialog) {
+            auto* options = dynamic_cast<frmOptions*>(&dialog);
+            if (!options) return wxID_CANCEL;  // New Diagram after a switch: keep it empty
+            if (c.chooseItem >= 0) {
+                options->ModeChoice()->SetSelection(c.chooseItem);
+                wxCommandEvent choice(wxEVT_CHOICE, frmOptions::ID_MODE);
+                options->GetEventHandler()->ProcessEvent(choice);
+            }
+            options->SetOutputFolder("/terminal/MQL4");
+            return wxID_OK;
+        };
+        Command(MainFrm::ID_OPTIONS);
+        EXPECT_EQ(frame.Mode(), c.mode);
+        const bool switched = c.mode != c.startMode;
+        EXPECT_EQ(script_->dialogs.size(), c.newDiagramAsked ? 2u : 1u);
+        EXPECT_EQ(Messages(), switched ? std::vector<std::string>{"Changing of Generator mode will close current diagram."}
+                                       : std::vector<std::string>{});
+        EXPECT_EQ(LoadSettings(ConfigPath()).outputRootDir, "/terminal/MQL4");
+        EXPECT_EQ(LoadSettings(ConfigPath()).genMode, c.startMode);  // saved before the switch
+        CloseWindow();
+        EXPECT_EQ(LoadSettings(ConfigPath()).genMode, c.mode);
+    }
+}
+
+TEST_F(MainWindowTest, ToolsPanesAndGenerateScriptState) {
+    Settings settings;
+    settings.genMode = 1;
+    WriteSettings(settings);
+    MainFrm& frame = Start();
+    const struct {
+        int id;
+        int toolMode;
+    } tools[] = {
+        {MainFrm::ID_TOOL_RECTANGLE, FrameCanvas::kToolBlock}, {MainFrm::ID_TOOL_ROUNDRECT, FrameCanvas::kToolStart},
+        {MainFrm::ID_TOOL_TEXT, FrameCanvas::kToolNote},       {MainFrm::ID_TOOL_LINE, FrameCanvas::kToolArrow},
+        {MainFrm::ID_TOOL_DESIGN, FrameCanvas::kToolDesign},
+    };
+    for (const auto& tool : tools) {
+        Command(tool.id);
+        EXPECT_EQ(frame.ToolMode(), tool.toolMode) << tool.id;
+        frame.GetToolBar()->UpdateWindowUI();
+        EXPECT_TRUE(frame.GetToolBar()->GetToolState(tool.id)) << tool.id;
+    }
+    for (const char* pane : {"m_panel3", "m_panel5", "m_panel21", "m_panel2"}) EXPECT_TRUE(frame.Panes().GetPane(pane).IsShown());
+    Command(MainFrm::ID_TOGGLE_OUTPUT);
+    EXPECT_FALSE(frame.Panes().GetPane("m_panel3").IsShown());
+    Command(MainFrm::ID_TOGGLE_OUTPUT);
+    EXPECT_TRUE(frame.Panes().GetPane("m_panel3").IsShown());
+    EXPECT_FALSE(frame.Panes().GetPane("m_panel4").HasCloseButton());
+
+    wxUpdateUIEvent update(MainFrm::ID_GENERATE_SCRIPT);
+    frame.GetEventHandler()->ProcessEvent(update);
+    EXPECT_FALSE(update.GetEnabled());  // mode 1 makes no scripts
+}
+
+TEST_F(MainWindowTest, HelpWithoutTheDocumentSaysSo) {
+    WriteSettings(Settings());
+    Start();
+    if (fs::exists(ApplicationDirectory() + "/vexan.pdf")) GTEST_SKIP() << "the help document is installed";
+    Command(wxID_HELP_CONTENTS);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"ERROR. Unable to open help file vexan.PDF. File not found."});
+}
+
+// Construction to the canvas's first paint, with the full catalogue of a mode loaded.
+TEST_F(MainWindowTest, StartsQuickly) {
+    WriteSettings(Settings());
+    script_ = std::make_shared<ScriptedPrompts::Script>();
+    const auto begin = std::chrono::steady_clock::now();
+    frame_ = new MainFrm(ApplicationDirectory(), std::make_unique<ScriptedPrompts>(script_));
+    bool painted = false;
+    frame_->Canvas()->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        painted = true;
+        event.Skip();
+    });
+    frame_->Show();
+    while (!painted && std::chrono::steady_clock::now() - begin < std::chrono::seconds(10)) wxTheApp->Yield(true);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+    ASSERT_TRUE(painted);
+    RecordProperty("startup_ms", static_cast<int>(elapsed));
+    std::printf("start-up to first paint: %lld ms, %zu blocks\n", static_cast<long long>(elapsed),
+                frame_->Library().Blocks().size());
+    EXPECT_LT(elapsed, 2000);  // the goal is 400 ms; the margin is for a loaded test machine
+}
+
+}  // namespace
+}  // namespace vexan
