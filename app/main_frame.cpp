@@ -140,7 +140,8 @@ MainFrm::MainFrm(const std::string& applicationDirectory, std::unique_ptr<UserPr
 
     BuildMenus();
     CreateStatusBar(4, wxSTB_DEFAULT_STYLE, wxID_ANY, "status_line");
-    const int widths[] = {220, -1, 190, 300};
+    // Field 2 is wider than 190 pixels so that "Mode: Custom Indicator - MT5" fits in the default font.
+    const int widths[] = {220, -1, 230, 300};
     GetStatusBar()->SetStatusWidths(4, widths);
     SetStatusText("Ready", 0);
     BuildPanes();
