@@ -51,7 +51,7 @@ wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
     EVT_UPDATE_UI(wxID_DELETE, MainFrm::OnUpdateDelete)
     EVT_UPDATE_UI(wxID_UNDO, MainFrm::OnUpdateInactive)
     EVT_UPDATE_UI(wxID_REDO, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI(wxID_SELECTALL, MainFrm::OnUpdateInactive)
+    EVT_MENU(wxID_SELECTALL, MainFrm::OnSelectAll)
     EVT_UPDATE_UI(wxID_CUT, MainFrm::OnUpdateInactive)
     EVT_UPDATE_UI(wxID_COPY, MainFrm::OnUpdateInactive)
     EVT_UPDATE_UI(wxID_PASTE, MainFrm::OnUpdateInactive)
@@ -307,6 +307,9 @@ void MainFrm::BuildPanes() {
     canvas_ = new FrameCanvas(host, document_, library_);
     canvas_->onToolModeChanged = [this](int) {
         if (GetToolBar()) GetToolBar()->UpdateWindowUI();
+    };
+    canvas_->onScaleChanged = [this](double scale) {
+        if (scaleSlider_) scaleSlider_->SetValue(static_cast<int>(scale * 50));
     };
     auto* hostSizer = new wxBoxSizer(wxVERTICAL);
     hostSizer->Add(canvas_, 1, wxEXPAND);
@@ -625,7 +628,13 @@ void MainFrm::OnClose(wxCloseEvent& event) {
 
 void MainFrm::OnDelete(wxCommandEvent&) { canvas_->DeleteSelection(); }
 
-void MainFrm::OnUpdateDelete(wxUpdateUIEvent& event) { event.Enable(!canvas_->Selection().empty()); }
+void MainFrm::OnUpdateDelete(wxUpdateUIEvent& event) { event.Enable(canvas_->CanDelete()); }
+
+void MainFrm::OnSelectAll(wxCommandEvent&) {
+    std::vector<ShapeId> all;
+    for (const auto& shape : document_.Get().Shapes()) all.push_back(shape->Id());
+    canvas_->Select(all);
+}
 
 // Commands whose dialogs or canvas operations come later: present, greyed out.
 void MainFrm::OnUpdateInactive(wxUpdateUIEvent& event) { event.Enable(false); }

@@ -133,6 +133,7 @@ private:
     void OnExit(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);
     void OnDelete(wxCommandEvent& event);
+    void OnSelectAll(wxCommandEvent& event);
     void OnUpdateDelete(wxUpdateUIEvent& event);
     void OnUpdateInactive(wxUpdateUIEvent& event);
     void OnTogglePane(wxCommandEvent& event);

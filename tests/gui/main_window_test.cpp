@@ -29,6 +29,7 @@
 #include "app/options_dialog.h"
 #include "diagram/diagram_file.h"
 #include "diagram/ui/frame_canvas.h"
+#include "diagram/ui/new_diagram_dialog.h"
 #include "diagram/ui/shape_painter.h"
 #include "engine/generation.h"
 #include "settings/installed_data.h"
@@ -475,6 +476,57 @@ TEST_F(GenerateTest, ReportsWhatStopsGeneration) {
         EXPECT_EQ(Status(3), c.verdict);
         EXPECT_EQ(SourcePane().empty(), !c.source);
         CloseWindow();
+    }
+}
+
+TEST_F(MainWindowTest, NewAsksThenOpensTheChosenTemplateOrStaysEmpty) {
+    const std::string sample = "Capped Martingale.ea4";
+    const struct {
+        bool proceed;  // the "Current diagram will be lost" question
+        const char* choose;  // null: OK without choosing
+        int answer;
+        size_t shapes;
+        const char* path;
+    } cases[] = {
+        {false, nullptr, wxID_OK, 5, ""},  // No keeps the diagram
+        {true, nullptr, wxID_OK, 0, ""},
+        {true, "Capped Martingale.ea4", wxID_CANCEL, 0, ""},
+        {true, "Capped Martingale.ea4", wxID_OK, 0, "templates/Capped Martingale.ea4"},
+    };
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.proceed) + " " + (c.choose ? c.choose : "-"));
+        frame.CloseDiagram();
+        DrawThreeBlocks();
+        script_->messages.clear();
+        script_->dialogs.clear();
+        script_->answer = c.proceed;
+        std::vector<std::string> listed;
+        script_->modal = [&](wxDialog& dialog) {
+            auto* templates = dynamic_cast<frmNewDiagram*>(&dialog);
+            EXPECT_NE(templates, nullptr);
+            if (!templates) return static_cast<int>(wxID_CANCEL);
+            for (const wxString& item : templates->Choice()->GetStrings()) listed.push_back(std::string(item.utf8_str()));
+            if (c.choose) templates->Choice()->SetStringSelection(c.choose);
+            return c.answer;
+        };
+        Command(wxID_NEW);
+        ASSERT_EQ(Messages(), std::vector<std::string>{"Current diagram will be lost. Do you want to proceed?"});
+        EXPECT_EQ(script_->messages[0].caption, "Vexan");
+        EXPECT_EQ(script_->dialogs, c.proceed ? std::vector<std::string>{"New Diagram"} : std::vector<std::string>{});
+        if (c.proceed) {
+            EXPECT_NE(std::find(listed.begin(), listed.end(), sample), listed.end());
+            for (const auto& name : listed) EXPECT_EQ(fs::path(name).extension(), ".ea4") << name;
+        }
+        if (*c.path) {
+            EXPECT_EQ(frame.Document().Path(), ApplicationDirectory() + "/" + c.path);
+            EXPECT_GT(frame.Document().Get().ShapeCount(), 0u);
+        } else {
+            EXPECT_EQ(frame.Document().Path(), "");
+            EXPECT_EQ(frame.Document().Get().ShapeCount(), c.shapes);
+        }
+        EXPECT_EQ(frame.Document().Modified(), !c.proceed);
     }
 }
 
