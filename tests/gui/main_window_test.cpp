@@ -337,6 +337,40 @@ TEST_F(MainWindowTest, OpenedFileExtensionSwitchesTheMode) {
     }
 }
 
+// The canvas settings of the file reach the toolbar; a "chart" file has none and keeps those
+// in effect before it.
+TEST_F(MainWindowTest, EachFixtureOpensAndShowsItsCanvasSettings) {
+    const struct {
+        const char* name;
+        int slider;
+        bool grid;
+    } cases[] = {
+        {"basic.ea4", 50, true},
+        {"nogrid_zoom.ea4", 40, false},
+        {"chart_root.ea4", 70, false},  // as set before opening it
+    };
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.ScaleSlider()->SetValue(70);
+        wxScrollEvent scroll(wxEVT_SCROLL_THUMBRELEASE, MainFrm::ID_SCALE_SLIDER, 70);
+        frame.GetEventHandler()->ProcessEvent(scroll);
+        if (frame.GridShown()) Command(MainFrm::ID_GRID);
+        const std::string path = std::string(VEXAN_SOURCE_DIR) + "/tests/fixtures/diagrams/" + c.name;
+        ASSERT_TRUE(frame.OpenDiagramFile(path));
+        frame.Canvas()->Refresh();
+        frame.Canvas()->Update();  // drawn without a complaint
+        EXPECT_TRUE(script_->messages.empty());
+        EXPECT_GT(frame.Document().Get().ShapeCount(), 0u);
+        EXPECT_EQ(frame.ScaleSlider()->GetValue(), c.slider);
+        EXPECT_EQ(frame.GridShown(), c.grid);
+        EXPECT_EQ(frame.GetToolBar()->GetToolState(MainFrm::ID_GRID), c.grid);
+        EXPECT_EQ(Title(), "Morvane Vexan 7 - [ " + path + " ]");
+        EXPECT_EQ(frame.RecentFiles().GetHistoryFile(0), wxString::FromUTF8(path));
+    }
+}
+
 TEST_F(MainWindowTest, FailedOpenLeavesAnEmptyUntitledDocument) {
     const struct {
         const char* name;
