@@ -1,8 +1,5 @@
 #include "app/main_frame.h"
 
-#include <chrono>
-#include <future>
-
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/choice.h>
@@ -24,6 +21,9 @@
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 
+#include <chrono>
+#include <future>
+
 #include "app/options_dialog.h"
 #include "app/shell_rules.h"
 #include "app/tool_pictures.h"
@@ -39,99 +39,105 @@
 
 namespace vexan {
 
-wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
-    EVT_CLOSE(MainFrm::OnClose)
-    EVT_MENU(wxID_NEW, MainFrm::OnNew)
-    EVT_MENU(wxID_OPEN, MainFrm::OnOpen)
-    EVT_MENU(wxID_SAVE, MainFrm::OnSave)
-    EVT_MENU(wxID_SAVEAS, MainFrm::OnSaveAs)
-    EVT_MENU(wxID_EXIT, MainFrm::OnExit)
-    EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, MainFrm::OnRecentFile)
-    EVT_MENU(wxID_DELETE, MainFrm::OnDelete)
-    EVT_UPDATE_UI(wxID_DELETE, MainFrm::OnUpdateDelete)
-    EVT_UPDATE_UI(wxID_UNDO, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI(wxID_REDO, MainFrm::OnUpdateInactive)
-    EVT_MENU(wxID_SELECTALL, MainFrm::OnSelectAll)
-    EVT_UPDATE_UI(wxID_CUT, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI(wxID_COPY, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI(wxID_PASTE, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI(wxID_PRINT, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI(wxID_PREVIEW, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI(wxID_PRINT_SETUP, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI(MainFrm::ID_EXPORT_BMP, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI_RANGE(MainFrm::ID_IMPORT_INDICATOR, MainFrm::ID_EXPORTED_PARAMETERS, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI_RANGE(MainFrm::ID_CODE_LIBRARY, MainFrm::ID_DELETE_BLOCKS, MainFrm::OnUpdateInactive)
-    EVT_MENU(MainFrm::ID_TOGGLE_OUTPUT, MainFrm::OnTogglePane)
-    EVT_MENU(MainFrm::ID_TOGGLE_COMMENTS, MainFrm::OnTogglePane)
-    EVT_MENU(MainFrm::ID_TOGGLE_TREE, MainFrm::OnTogglePane)
-    EVT_MENU(MainFrm::ID_TOGGLE_TOOLBAR, MainFrm::OnTogglePane)
-    EVT_UPDATE_UI(MainFrm::ID_TOGGLE_OUTPUT, MainFrm::OnUpdateTogglePane)
-    EVT_UPDATE_UI(MainFrm::ID_TOGGLE_COMMENTS, MainFrm::OnUpdateTogglePane)
-    EVT_UPDATE_UI(MainFrm::ID_TOGGLE_TREE, MainFrm::OnUpdateTogglePane)
-    EVT_UPDATE_UI(MainFrm::ID_TOGGLE_TOOLBAR, MainFrm::OnUpdateTogglePane)
-    EVT_MENU(MainFrm::ID_GENERATE, MainFrm::OnGenerate)
-    EVT_MENU(MainFrm::ID_GENERATE_TOOL, MainFrm::OnGenerate)
-    EVT_MENU(MainFrm::ID_GENERATE_SCRIPT, MainFrm::OnGenerateScript)
-    EVT_UPDATE_UI(MainFrm::ID_GENERATE_SCRIPT, MainFrm::OnUpdateGenerateScript)
-    EVT_MENU(MainFrm::ID_OPTIONS, MainFrm::OnOptions)
-    EVT_MENU(wxID_HELP_CONTENTS, MainFrm::OnHelp)
-    EVT_MENU_RANGE(MainFrm::ID_TOOLS_FIRST, MainFrm::ID_TOOLS_LAST, MainFrm::OnTool)
-    EVT_UPDATE_UI_RANGE(MainFrm::ID_TOOLS_FIRST, MainFrm::ID_TOOLS_LAST, MainFrm::OnUpdateTool)
-    EVT_COMMAND_SCROLL(MainFrm::ID_SCALE_SLIDER, MainFrm::OnScale)
-    EVT_COLOURPICKER_CHANGED(MainFrm::ID_HOVER_COLOUR, MainFrm::OnHoverColour)
-    EVT_CHOICE(MainFrm::ID_MODE_SELECTOR, MainFrm::OnModeSelector)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(MainFrm, wxFrame) EVT_CLOSE(MainFrm::OnClose) EVT_MENU(wxID_NEW, MainFrm::OnNew) EVT_MENU(
+    wxID_OPEN, MainFrm::OnOpen) EVT_MENU(wxID_SAVE, MainFrm::OnSave) EVT_MENU(wxID_SAVEAS, MainFrm::OnSaveAs)
+    EVT_MENU(wxID_EXIT, MainFrm::OnExit) EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, MainFrm::OnRecentFile) EVT_MENU(
+        wxID_DELETE, MainFrm::OnDelete) EVT_UPDATE_UI(wxID_DELETE,
+                                                      MainFrm::OnUpdateDelete) EVT_UPDATE_UI(wxID_UNDO,
+                                                                                             MainFrm::OnUpdateInactive)
+        EVT_UPDATE_UI(wxID_REDO, MainFrm::OnUpdateInactive) EVT_MENU(wxID_SELECTALL, MainFrm::OnSelectAll)
+            EVT_UPDATE_UI(wxID_CUT, MainFrm::OnUpdateInactive) EVT_UPDATE_UI(wxID_COPY, MainFrm::OnUpdateInactive)
+                EVT_UPDATE_UI(wxID_PASTE, MainFrm::OnUpdateInactive) EVT_UPDATE_UI(
+                    wxID_PRINT, MainFrm::OnUpdateInactive) EVT_UPDATE_UI(wxID_PREVIEW, MainFrm::OnUpdateInactive)
+                    EVT_UPDATE_UI(wxID_PRINT_SETUP, MainFrm::OnUpdateInactive) EVT_UPDATE_UI(MainFrm::ID_EXPORT_BMP,
+                                                                                             MainFrm::OnUpdateInactive)
+                        EVT_UPDATE_UI_RANGE(MainFrm::ID_IMPORT_INDICATOR, MainFrm::ID_EXPORTED_PARAMETERS,
+                                            MainFrm::OnUpdateInactive) EVT_UPDATE_UI_RANGE(MainFrm::ID_CODE_LIBRARY,
+                                                                                           MainFrm::ID_DELETE_BLOCKS,
+                                                                                           MainFrm::OnUpdateInactive)
+                            EVT_MENU(MainFrm::ID_TOGGLE_OUTPUT,
+                                     MainFrm::OnTogglePane) EVT_MENU(MainFrm::ID_TOGGLE_COMMENTS, MainFrm::OnTogglePane)
+                                EVT_MENU(MainFrm::ID_TOGGLE_TREE, MainFrm::OnTogglePane)
+                                    EVT_MENU(MainFrm::ID_TOGGLE_TOOLBAR,
+                                             MainFrm::OnTogglePane) EVT_UPDATE_UI(MainFrm::ID_TOGGLE_OUTPUT,
+                                                                                  MainFrm::OnUpdateTogglePane)
+                                        EVT_UPDATE_UI(MainFrm::ID_TOGGLE_COMMENTS, MainFrm::OnUpdateTogglePane)
+                                            EVT_UPDATE_UI(MainFrm::ID_TOGGLE_TREE, MainFrm::OnUpdateTogglePane)
+                                                EVT_UPDATE_UI(MainFrm::ID_TOGGLE_TOOLBAR, MainFrm::OnUpdateTogglePane)
+                                                    EVT_MENU(MainFrm::ID_GENERATE, MainFrm::OnGenerate) EVT_MENU(
+                                                        MainFrm::ID_GENERATE_TOOL,
+                                                        MainFrm::OnGenerate) EVT_MENU(MainFrm::ID_GENERATE_SCRIPT,
+                                                                                      MainFrm::OnGenerateScript)
+                                                        EVT_UPDATE_UI(MainFrm::ID_GENERATE_SCRIPT,
+                                                                      MainFrm::OnUpdateGenerateScript)
+                                                            EVT_MENU(MainFrm::ID_OPTIONS,
+                                                                     MainFrm::OnOptions) EVT_MENU(wxID_HELP_CONTENTS,
+                                                                                                  MainFrm::OnHelp)
+                                                                EVT_MENU_RANGE(MainFrm::ID_TOOLS_FIRST,
+                                                                               MainFrm::ID_TOOLS_LAST, MainFrm::OnTool)
+                                                                    EVT_UPDATE_UI_RANGE(MainFrm::ID_TOOLS_FIRST,
+                                                                                        MainFrm::ID_TOOLS_LAST,
+                                                                                        MainFrm::OnUpdateTool)
+                                                                        EVT_COMMAND_SCROLL(MainFrm::ID_SCALE_SLIDER,
+                                                                                           MainFrm::OnScale)
+                                                                            EVT_COLOURPICKER_CHANGED(
+                                                                                MainFrm::ID_HOVER_COLOUR,
+                                                                                MainFrm::OnHoverColour)
+                                                                                EVT_CHOICE(MainFrm::ID_MODE_SELECTOR,
+                                                                                           MainFrm::OnModeSelector)
+                                                                                    wxEND_EVENT_TABLE()
 
-namespace {
+                                                                                        namespace {
+    const wxColour kPaneBackground(240, 240, 240);
 
-const wxColour kPaneBackground(240, 240, 240);
+    struct PaneOfCommand {
+        int id;
+        const char* pane;
+    };
+    const PaneOfCommand kPaneToggles[] = {
+        {MainFrm::ID_TOGGLE_OUTPUT, "m_panel3"},
+        {MainFrm::ID_TOGGLE_COMMENTS, "m_panel5"},
+        {MainFrm::ID_TOGGLE_TREE, "m_panel21"},
+        {MainFrm::ID_TOGGLE_TOOLBAR, "m_panel2"},
+    };
 
-struct PaneOfCommand {
-    int id;
-    const char* pane;
-};
-const PaneOfCommand kPaneToggles[] = {
-    {MainFrm::ID_TOGGLE_OUTPUT, "m_panel3"},
-    {MainFrm::ID_TOGGLE_COMMENTS, "m_panel5"},
-    {MainFrm::ID_TOGGLE_TREE, "m_panel21"},
-    {MainFrm::ID_TOGGLE_TOOLBAR, "m_panel2"},
-};
-
-const char* PaneOf(int id) {
-    for (const auto& toggle : kPaneToggles)
-        if (toggle.id == id) return toggle.pane;
-    return "";
-}
-
-int ToolModeOf(int id) {
-    switch (id) {
-        case MainFrm::ID_TOOL_DESIGN:
-            return FrameCanvas::kToolDesign;
-        case MainFrm::ID_TOOL_RECTANGLE:
-            return FrameCanvas::kToolBlock;
-        case MainFrm::ID_TOOL_ROUNDRECT:
-            return FrameCanvas::kToolStart;
-        case MainFrm::ID_TOOL_TEXT:
-            return FrameCanvas::kToolNote;
-        case MainFrm::ID_TOOL_LINE:
-            return FrameCanvas::kToolArrow;
+    const char* PaneOf(int id) {
+        for (const auto& toggle : kPaneToggles)
+            if (toggle.id == id) return toggle.pane;
+        return "";
     }
-    return -1;
-}
 
-wxString Utf8(const std::string& text) { return wxString::FromUTF8(text); }
-std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
+    int ToolModeOf(int id) {
+        switch (id) {
+            case MainFrm::ID_TOOL_DESIGN:
+                return FrameCanvas::kToolDesign;
+            case MainFrm::ID_TOOL_RECTANGLE:
+                return FrameCanvas::kToolBlock;
+            case MainFrm::ID_TOOL_ROUNDRECT:
+                return FrameCanvas::kToolStart;
+            case MainFrm::ID_TOOL_TEXT:
+                return FrameCanvas::kToolNote;
+            case MainFrm::ID_TOOL_LINE:
+                return FrameCanvas::kToolArrow;
+        }
+        return -1;
+    }
 
-Colour ModelColour(const wxColour& colour) { return {colour.Red(), colour.Green(), colour.Blue(), colour.Alpha()}; }
-wxColour ToolkitColour(const Colour& colour) { return wxColour(colour.red, colour.green, colour.blue, colour.alpha); }
+    wxString Utf8(const std::string& text) { return wxString::FromUTF8(text); }
+    std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
-wxBitmap Art(const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_MENU, wxSize(16, 15)); }
+    Colour ModelColour(const wxColour& colour) { return {colour.Red(), colour.Green(), colour.Blue(), colour.Alpha()}; }
+    wxColour ToolkitColour(const Colour& colour) {
+        return wxColour(colour.red, colour.green, colour.blue, colour.alpha);
+    }
+
+    wxBitmap Art(const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_MENU, wxSize(16, 15)); }
 
 }  // namespace
 
 MainFrm::MainFrm(const std::string& applicationDirectory, std::unique_ptr<UserPrompts> prompts)
-    : wxFrame(nullptr, wxID_ANY, "Vexan", wxDefaultPosition, wxSize(1048, 700),
-              wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL, "frame"),
+    : wxFrame(nullptr, wxID_ANY, "Vexan", wxDefaultPosition, wxSize(1048, 700), wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL,
+              "frame"),
       prompts_(prompts ? std::move(prompts) : std::make_unique<UserPrompts>()),
       applicationDirectory_(applicationDirectory),
       history_(kRecentFileCount, wxID_FILE1) {
@@ -259,8 +265,7 @@ void MainFrm::BuildToolbar() {
                       "Rectangle");
     bar->AddRadioTool(ID_TOOL_ROUNDRECT, "RoundRect", DrawToolPicture(ToolPicture::RoundRect), wxNullBitmap,
                       "Rounded rectangle");
-    bar->AddRadioTool(ID_TOOL_TEXT, "Editable text", DrawToolPicture(ToolPicture::Text), wxNullBitmap,
-                      "Editable text");
+    bar->AddRadioTool(ID_TOOL_TEXT, "Editable text", DrawToolPicture(ToolPicture::Text), wxNullBitmap, "Editable text");
     bar->AddRadioTool(ID_TOOL_LINE, "Line", DrawToolPicture(ToolPicture::Line), wxNullBitmap, "Polyline connection");
     bar->AddSeparator();
     const struct {
@@ -279,8 +284,8 @@ void MainFrm::BuildToolbar() {
     for (const auto& align : aligns) bar->AddTool(align.id, align.label, DrawToolPicture(align.picture), align.help);
     bar->AddSeparator();
 
-    hoverPicker_ = new wxColourPickerCtrl(bar, ID_HOVER_COLOUR, wxColour(120, 120, 255), wxDefaultPosition,
-                                          wxSize(22, 22));
+    hoverPicker_ =
+        new wxColourPickerCtrl(bar, ID_HOVER_COLOUR, wxColour(120, 120, 255), wxDefaultPosition, wxSize(22, 22));
     hoverPicker_->SetToolTip("Set hower color");
     bar->AddControl(hoverPicker_);
     scaleSlider_ = new wxSlider(bar, ID_SCALE_SLIDER, 50, 2, 99, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL);
@@ -318,8 +323,8 @@ void MainFrm::BuildPanes() {
     blockToolbar_ = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_MULTILINE);
     blockTree_ = new wxTreeCtrl(this, ID_BLOCK_TREE, wxDefaultPosition, wxDefaultSize, wxTR_DEFAULT_STYLE);
     auto* images = new wxImageList(16, 16);
-    for (ToolPicture picture : {ToolPicture::TreeStart, ToolPicture::TreeBlock, ToolPicture::TreeCategory,
-                                ToolPicture::TreeUserBlock})
+    for (ToolPicture picture :
+         {ToolPicture::TreeStart, ToolPicture::TreeBlock, ToolPicture::TreeCategory, ToolPicture::TreeUserBlock})
         images->Add(wxBitmap(DrawToolPicture(picture).ConvertToImage().Size(wxSize(16, 16), wxPoint(0, 0))));
     blockTree_->AssignImageList(images);
 
@@ -378,8 +383,9 @@ void MainFrm::BuildPanes() {
                                    .BestSize(250, 150)
                                    .Gripper()
                                    .PinButton());
-    panes_.AddPane(outputBook_,
-                   wxAuiPaneInfo().Name("m_panel3").Caption("Output").Bottom().BestSize(480, 200).Gripper().PinButton());
+    panes_.AddPane(
+        outputBook_,
+        wxAuiPaneInfo().Name("m_panel3").Caption("Output").Bottom().BestSize(480, 200).Gripper().PinButton());
     panes_.AddPane(propertiesBook_, wxAuiPaneInfo()
                                         .Name("m_panel4")
                                         .Caption("Properties")
@@ -388,13 +394,9 @@ void MainFrm::BuildPanes() {
                                         .CloseButton(false)
                                         .Gripper()
                                         .PinButton());
-    panes_.AddPane(comments_, wxAuiPaneInfo()
-                                  .Name("m_panel5")
-                                  .Caption("Block Comments")
-                                  .Right()
-                                  .BestSize(230, 500)
-                                  .Gripper()
-                                  .PinButton());
+    panes_.AddPane(
+        comments_,
+        wxAuiPaneInfo().Name("m_panel5").Caption("Block Comments").Right().BestSize(230, 500).Gripper().PinButton());
 }
 
 // Settings, paths and modes.

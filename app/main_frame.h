@@ -1,11 +1,11 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include <wx/aui/framemanager.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
+
+#include <memory>
+#include <string>
 
 #include "app/user_prompts.h"
 #include "diagram/diagram_document.h"

@@ -13,31 +13,27 @@
 
 namespace vexan {
 
-wxBEGIN_EVENT_TABLE(frmOptions, wxDialog)
-    EVT_CHOICE(frmOptions::ID_MODE, frmOptions::OnModeChosen)
+wxBEGIN_EVENT_TABLE(frmOptions, wxDialog) EVT_CHOICE(frmOptions::ID_MODE, frmOptions::OnModeChosen)
     EVT_BUTTON(frmOptions::ID_MT4_COMPILER, frmOptions::OnBrowse)
-    EVT_BUTTON(frmOptions::ID_MT5_COMPILER, frmOptions::OnBrowse)
-wxEND_EVENT_TABLE()
+        EVT_BUTTON(frmOptions::ID_MT5_COMPILER, frmOptions::OnBrowse) wxEND_EVENT_TABLE()
 
-namespace {
+            namespace {
+    wxStaticText* Label(wxWindow * parent, const wxString& text, int width) {
+        return new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxSize(width, -1));
+    }
 
-wxStaticText* Label(wxWindow* parent, const wxString& text, int width) {
-    return new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxSize(width, -1));
-}
+    wxBoxSizer* Row(wxSizer * outer) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        outer->Add(row, 0, wxEXPAND);
+        return row;
+    }
 
-wxBoxSizer* Row(wxSizer* outer) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    outer->Add(row, 0, wxEXPAND);
-    return row;
-}
-
-const int kControl = wxALL | wxALIGN_CENTER_VERTICAL;
+    const int kControl = wxALL | wxALIGN_CENTER_VERTICAL;
 
 }  // namespace
 
 frmOptions::frmOptions(wxWindow* parent, UserPrompts& prompts)
-    : wxDialog(parent, wxID_ANY, "Options", wxDefaultPosition, wxSize(820, 395), wxDEFAULT_DIALOG_STYLE,
-               "dialog"),
+    : wxDialog(parent, wxID_ANY, "Options", wxDefaultPosition, wxSize(820, 395), wxDEFAULT_DIALOG_STYLE, "dialog"),
       prompts_(prompts) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Options");
@@ -68,8 +64,8 @@ frmOptions::frmOptions(wxWindow* parent, UserPrompts& prompts)
     row->Add(mt4Browse_, 0, kControl, 5);
     row = Row(box);
     row->Add(Label(panel, "", 150), 0, kControl, 5);
-    row->Add(Label(panel, "path to metaeditor.exe or metaeditor64.exe file under MT4 Forex terminal installation folder",
-                   540),
+    row->Add(Label(panel,
+                   "path to metaeditor.exe or metaeditor64.exe file under MT4 Forex terminal installation folder", 540),
              0, kControl, 5);
 
     row = Row(box);
@@ -81,8 +77,8 @@ frmOptions::frmOptions(wxWindow* parent, UserPrompts& prompts)
     row->Add(mt5Browse_, 0, kControl, 5);
     row = Row(box);
     row->Add(Label(panel, "", 150), 0, kControl, 5);
-    row->Add(Label(panel, "path to metaeditor.exe or metaeditor64.exe file under MT5 Forex terminal installation folder",
-                   540),
+    row->Add(Label(panel,
+                   "path to metaeditor.exe or metaeditor64.exe file under MT5 Forex terminal installation folder", 540),
              0, kControl, 5);
 
     row = Row(box);

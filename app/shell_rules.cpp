@@ -48,8 +48,8 @@ const char* IndentItemText(int item) { return item >= 0 && item < kIndentItemCou
 
 bool UsesMt5Compiler(int mode) { return IsMql5(mode); }
 
-ktfx::CompileRequest CompileRequestFor(const Settings& settings, int mode, bool script,
-                                       const std::string& diagramPath, std::string programText) {
+ktfx::CompileRequest CompileRequestFor(const Settings& settings, int mode, bool script, const std::string& diagramPath,
+                                       std::string programText) {
     ktfx::CompileRequest request;
     request.programText = std::move(programText);
     request.script = script;

@@ -38,8 +38,8 @@ const char* IndentItemText(int item);
 bool UsesMt5Compiler(int mode);
 
 // What the compiler is asked, from the settings and the document.
-ktfx::CompileRequest CompileRequestFor(const Settings& settings, int mode, bool script,
-                                       const std::string& diagramPath, std::string programText);
+ktfx::CompileRequest CompileRequestFor(const Settings& settings, int mode, bool script, const std::string& diagramPath,
+                                       std::string programText);
 
 // Status fields 1 (the compiled file) and 3 (the verdict) after a compilation.
 struct CompileStatus {

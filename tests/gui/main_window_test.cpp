@@ -4,6 +4,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/clrpicker.h>
+#include <wx/image.h>
+#include <wx/notebook.h>
+#include <wx/slider.h>
+#include <wx/statusbr.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,18 +24,6 @@
 #include <utility>
 #include <vector>
 
-#include <wx/app.h>
-#include <wx/choice.h>
-#include <wx/image.h>
-#include <wx/notebook.h>
-#include <wx/clrpicker.h>
-#include <wx/slider.h>
-#include <wx/statusbr.h>
-#include <wx/stc/stc.h>
-#include <wx/textctrl.h>
-#include <wx/toolbar.h>
-#include <wx/utils.h>
-
 #include "app/main_frame.h"
 #include "app/options_dialog.h"
 #include "diagram/diagram_file.h"
@@ -32,9 +31,9 @@
 #include "diagram/ui/new_diagram_dialog.h"
 #include "diagram/ui/shape_painter.h"
 #include "engine/generation.h"
+#include "screen_grab.h"
 #include "settings/installed_data.h"
 #include "settings/settings.h"
-#include "screen_grab.h"
 #include "test_support.h"
 
 namespace vexan {
@@ -164,11 +163,17 @@ protected:
         const WxTextMeasurer measurer;
         document.Edit([&](Diagram& diagram) {
             const ShapeId a =
-                diagram.AddShape(Shape::NewBlock(ShapeKind::RLogic, start, library.BlockText(start), {40, 40}, &measurer)).Id();
+                diagram
+                    .AddShape(Shape::NewBlock(ShapeKind::RLogic, start, library.BlockText(start), {40, 40}, &measurer))
+                    .Id();
             const ShapeId b =
-                diagram.AddShape(Shape::NewBlock(ShapeKind::Logic, first, library.BlockText(first), {40, 160}, &measurer)).Id();
-            const ShapeId c =
-                diagram.AddShape(Shape::NewBlock(ShapeKind::Logic, second, library.BlockText(second), {40, 280}, &measurer)).Id();
+                diagram
+                    .AddShape(Shape::NewBlock(ShapeKind::Logic, first, library.BlockText(first), {40, 160}, &measurer))
+                    .Id();
+            const ShapeId c = diagram
+                                  .AddShape(Shape::NewBlock(ShapeKind::Logic, second, library.BlockText(second),
+                                                            {40, 280}, &measurer))
+                                  .Id();
             diagram.AddShape(Shape::NewArrow(a, b));
             diagram.AddShape(Shape::NewArrow(b, c));
         });
@@ -313,10 +318,7 @@ TEST_F(MainWindowTest, OpenedFileExtensionSwitchesTheMode) {
         int startMode;
         int mode;
     } cases[] = {
-        {"a.ci5", 0, 3},
-        {"b.ci4", 0, 1},
-        {"c.ea5", 3, 2},
-        {"d.EA4", 2, 2},  // only the exact token switches
+        {"a.ci5", 0, 3}, {"b.ci4", 0, 1}, {"c.ea5", 3, 2}, {"d.EA4", 2, 2},  // only the exact token switches
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -417,10 +419,11 @@ TEST_F(MainWindowTest, FailedOpenLeavesAnEmptyUntitledDocument) {
 class GenerateTest : public MainWindowTest {
 protected:
     std::string FakeCompiler(const std::string& log) {
-        for (const char* folder : {"MQL/Experts", "MQL/Scripts", "MQL/Indicators"}) fs::create_directories(Path(folder));
+        for (const char* folder : {"MQL/Experts", "MQL/Scripts", "MQL/Indicators"})
+            fs::create_directories(Path(folder));
         WriteBytes("payload.log", log);
-        const std::string script = WriteBytes("metaeditor.sh", "#!/bin/sh\nsrc=${1#/compile:}\ncp '" +
-                                                                   Path("payload.log") + "' \"${src%.*}.log\"\n");
+        const std::string script = WriteBytes(
+            "metaeditor.sh", "#!/bin/sh\nsrc=${1#/compile:}\ncp '" + Path("payload.log") + "' \"${src%.*}.log\"\n");
         ::chmod(script.c_str(), 0755);
         return script;
     }
@@ -516,7 +519,7 @@ TEST_F(GenerateTest, ReportsWhatStopsGeneration) {
 TEST_F(MainWindowTest, NewAsksThenOpensTheChosenTemplateOrStaysEmpty) {
     const std::string sample = "Capped Martingale.ea4";
     const struct {
-        bool proceed;  // the "Current diagram will be lost" question
+        bool proceed;        // the "Current diagram will be lost" question
         const char* choose;  // null: OK without choosing
         int answer;
         size_t shapes;
@@ -541,7 +544,8 @@ TEST_F(MainWindowTest, NewAsksThenOpensTheChosenTemplateOrStaysEmpty) {
             auto* templates = dynamic_cast<frmNewDiagram*>(&dialog);
             EXPECT_NE(templates, nullptr);
             if (!templates) return static_cast<int>(wxID_CANCEL);
-            for (const wxString& item : templates->Choice()->GetStrings()) listed.push_back(std::string(item.utf8_str()));
+            for (const wxString& item : templates->Choice()->GetStrings())
+                listed.push_back(std::string(item.utf8_str()));
             if (c.choose) templates->Choice()->SetStringSelection(c.choose);
             return c.answer;
         };
@@ -633,8 +637,9 @@ TEST_F(MainWindowTest, OptionsOkSavesAndSwitchesModeOnlyWhenAnItemIsChosen) {
         EXPECT_EQ(frame.Mode(), c.mode);
         const bool switched = c.mode != c.startMode;
         EXPECT_EQ(script_->dialogs.size(), c.newDiagramAsked ? 2u : 1u);
-        EXPECT_EQ(Messages(), switched ? std::vector<std::string>{"Changing of Generator mode will close current diagram."}
-                                       : std::vector<std::string>{});
+        EXPECT_EQ(Messages(), switched
+                                  ? std::vector<std::string>{"Changing of Generator mode will close current diagram."}
+                                  : std::vector<std::string>{});
         EXPECT_EQ(LoadSettings(ConfigPath()).outputRootDir, "/terminal/MQL4");
         EXPECT_EQ(LoadSettings(ConfigPath()).genMode, c.startMode);  // saved before the switch
         CloseWindow();
@@ -661,7 +666,8 @@ TEST_F(MainWindowTest, ToolsPanesAndGenerateScriptState) {
         frame.GetToolBar()->UpdateWindowUI();
         EXPECT_TRUE(frame.GetToolBar()->GetToolState(tool.id)) << tool.id;
     }
-    for (const char* pane : {"m_panel3", "m_panel5", "m_panel21", "m_panel2"}) EXPECT_TRUE(frame.Panes().GetPane(pane).IsShown());
+    for (const char* pane : {"m_panel3", "m_panel5", "m_panel21", "m_panel2"})
+        EXPECT_TRUE(frame.Panes().GetPane(pane).IsShown());
     Command(MainFrm::ID_TOGGLE_OUTPUT);
     EXPECT_FALSE(frame.Panes().GetPane("m_panel3").IsShown());
     Command(MainFrm::ID_TOGGLE_OUTPUT);

@@ -36,10 +36,13 @@ TEST(ShellRulesTest, OpenedFileSwitchesModeOnlyForAnExactOtherToken) {
         int current;
         std::optional<int> mode;
     } cases[] = {
-        {"/d/x.ci5", 0, 3},     {"/d/x.ci4", 0, 1},        {"/d/x.ea5", 3, 2},
+        {"/d/x.ci5", 0, 3},
+        {"/d/x.ci4", 0, 1},
+        {"/d/x.ea5", 3, 2},
         {"/d/x.ea4", 0, std::nullopt},  // already that mode
         {"/d/x.EA4", 2, std::nullopt},  // upper case names no mode
-        {"/d/x.xml", 1, std::nullopt},  {"/d/noext", 1, std::nullopt},
+        {"/d/x.xml", 1, std::nullopt},
+        {"/d/noext", 1, std::nullopt},
         {"/d/dir.ci5/x", 0, std::nullopt},  // a folder's extension is not the file's
     };
     for (const auto& c : cases) EXPECT_EQ(ModeAfterOpen(c.path, c.current), c.mode) << c.path << " in " << c.current;
@@ -96,7 +99,8 @@ TEST(ShellRulesTest, CompileStatusShowsTheCompiledFileAndVerdict) {
 
 TEST(ShellRulesTest, HelpMessages) {
     EXPECT_EQ(HelpOpenMessage(false, false), "Unable to open help file vexan.PDF. File not found.");
-    EXPECT_EQ(HelpOpenMessage(true, false), "Unable to open help file vexan.PDF. Do you have Acrobat Reader installed?");
+    EXPECT_EQ(HelpOpenMessage(true, false),
+              "Unable to open help file vexan.PDF. Do you have Acrobat Reader installed?");
     EXPECT_EQ(HelpOpenMessage(true, true), std::nullopt);
 }
 
