@@ -647,6 +647,34 @@ TEST_F(MainWindowTest, OptionsOkSavesAndSwitchesModeOnlyWhenAnItemIsChosen) {
     }
 }
 
+TEST_F(MainWindowTest, OptionsEnableThePlatformsCompilerAndCancelStoresNothing) {
+    Settings settings;
+    settings.sourceIndent = 5;  // not offered by the dialog
+    WriteSettings(settings);
+    const std::string before = ReadBytes(ConfigPath());
+    Start();
+    std::vector<std::pair<bool, bool>> enabled;  // MT4 text, MT5 text after each choice
+    script_->modal = [&](wxDialog& dialog) {
+        auto& options = dynamic_cast<frmOptions&>(dialog);
+        EXPECT_EQ(options.Indentation(), 4);
+        for (int item : {0, 2, 1}) {
+            options.ModeChoice()->SetSelection(item);
+            wxCommandEvent choice(wxEVT_CHOICE, frmOptions::ID_MODE);
+            options.GetEventHandler()->ProcessEvent(choice);
+            enabled.emplace_back(options.FindWindow(frmOptions::ID_MT4_COMPILER)->IsEnabled(),
+                                 options.FindWindow(frmOptions::ID_MT5_COMPILER)->IsEnabled());
+        }
+        options.SetMt5Compiler("/edited/metaeditor64.exe");
+        return static_cast<int>(wxID_CANCEL);
+    };
+    Command(MainFrm::ID_OPTIONS);
+    EXPECT_EQ(enabled, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}, {true, false}}));
+    // The notice repeats for every mode other than the opening one.
+    EXPECT_EQ(Messages(), std::vector<std::string>(2, "Changing of Generator mode will close current diagram."));
+    EXPECT_EQ(ReadBytes(ConfigPath()), before);
+    EXPECT_EQ(frame_->CurrentSettings().mqCompiler5, "");
+}
+
 TEST_F(MainWindowTest, ToolsPanesAndGenerateScriptState) {
     Settings settings;
     settings.genMode = 1;
