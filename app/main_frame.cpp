@@ -659,8 +659,8 @@ void MainFrm::OnUpdateTogglePane(wxUpdateUIEvent& event) {
 }
 
 void MainFrm::OnTool(wxCommandEvent& event) {
-    canvas_->CancelTool();
     if (event.GetId() == ID_GRID) {
+        canvas_->SetToolMode(canvas_->ToolMode());  // aborts a connection being drawn, keeps the tool
         grid_ = !grid_;
         canvas_->SetGrid(grid_);
         return;

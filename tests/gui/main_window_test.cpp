@@ -694,6 +694,14 @@ TEST_F(MainWindowTest, ToolsPanesAndGenerateScriptState) {
         frame.GetToolBar()->UpdateWindowUI();
         EXPECT_TRUE(frame.GetToolBar()->GetToolState(tool.id)) << tool.id;
     }
+    Command(MainFrm::ID_TOOL_RECTANGLE);
+    for (const bool shown : {false, true}) {  // Grid twice: shown again, the tool kept
+        Command(MainFrm::ID_GRID);
+        EXPECT_EQ(frame.GridShown(), shown);
+        EXPECT_EQ(frame.Document().Get().Settings().GridShown(), shown);
+        EXPECT_EQ(frame.ToolMode(), FrameCanvas::kToolBlock);
+    }
+    EXPECT_FALSE(frame.Document().Modified());  // the grid belongs to the file but is no edit
     for (const char* pane : {"m_panel3", "m_panel5", "m_panel21", "m_panel2"})
         EXPECT_TRUE(frame.Panes().GetPane(pane).IsShown());
     Command(MainFrm::ID_TOGGLE_OUTPUT);
