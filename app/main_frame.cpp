@@ -39,99 +39,50 @@
 
 namespace vexan {
 
-wxBEGIN_EVENT_TABLE(MainFrm, wxFrame) EVT_CLOSE(MainFrm::OnClose) EVT_MENU(wxID_NEW, MainFrm::OnNew) EVT_MENU(
-    wxID_OPEN, MainFrm::OnOpen) EVT_MENU(wxID_SAVE, MainFrm::OnSave) EVT_MENU(wxID_SAVEAS, MainFrm::OnSaveAs)
-    EVT_MENU(wxID_EXIT, MainFrm::OnExit) EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, MainFrm::OnRecentFile) EVT_MENU(
-        wxID_DELETE, MainFrm::OnDelete) EVT_UPDATE_UI(wxID_DELETE,
-                                                      MainFrm::OnUpdateDelete) EVT_UPDATE_UI(wxID_UNDO,
-                                                                                             MainFrm::OnUpdateInactive)
-        EVT_UPDATE_UI(wxID_REDO, MainFrm::OnUpdateInactive) EVT_MENU(wxID_SELECTALL, MainFrm::OnSelectAll)
-            EVT_UPDATE_UI(wxID_CUT, MainFrm::OnUpdateInactive) EVT_UPDATE_UI(wxID_COPY, MainFrm::OnUpdateInactive)
-                EVT_UPDATE_UI(wxID_PASTE, MainFrm::OnUpdateInactive) EVT_UPDATE_UI(
-                    wxID_PRINT, MainFrm::OnUpdateInactive) EVT_UPDATE_UI(wxID_PREVIEW, MainFrm::OnUpdateInactive)
-                    EVT_UPDATE_UI(wxID_PRINT_SETUP, MainFrm::OnUpdateInactive) EVT_UPDATE_UI(MainFrm::ID_EXPORT_BMP,
-                                                                                             MainFrm::OnUpdateInactive)
-                        EVT_UPDATE_UI_RANGE(MainFrm::ID_IMPORT_INDICATOR, MainFrm::ID_EXPORTED_PARAMETERS,
-                                            MainFrm::OnUpdateInactive) EVT_UPDATE_UI_RANGE(MainFrm::ID_CODE_LIBRARY,
-                                                                                           MainFrm::ID_DELETE_BLOCKS,
-                                                                                           MainFrm::OnUpdateInactive)
-                            EVT_MENU(MainFrm::ID_TOGGLE_OUTPUT,
-                                     MainFrm::OnTogglePane) EVT_MENU(MainFrm::ID_TOGGLE_COMMENTS, MainFrm::OnTogglePane)
-                                EVT_MENU(MainFrm::ID_TOGGLE_TREE, MainFrm::OnTogglePane)
-                                    EVT_MENU(MainFrm::ID_TOGGLE_TOOLBAR,
-                                             MainFrm::OnTogglePane) EVT_UPDATE_UI(MainFrm::ID_TOGGLE_OUTPUT,
-                                                                                  MainFrm::OnUpdateTogglePane)
-                                        EVT_UPDATE_UI(MainFrm::ID_TOGGLE_COMMENTS, MainFrm::OnUpdateTogglePane)
-                                            EVT_UPDATE_UI(MainFrm::ID_TOGGLE_TREE, MainFrm::OnUpdateTogglePane)
-                                                EVT_UPDATE_UI(MainFrm::ID_TOGGLE_TOOLBAR, MainFrm::OnUpdateTogglePane)
-                                                    EVT_MENU(MainFrm::ID_GENERATE, MainFrm::OnGenerate) EVT_MENU(
-                                                        MainFrm::ID_GENERATE_TOOL,
-                                                        MainFrm::OnGenerate) EVT_MENU(MainFrm::ID_GENERATE_SCRIPT,
-                                                                                      MainFrm::OnGenerateScript)
-                                                        EVT_UPDATE_UI(MainFrm::ID_GENERATE_SCRIPT,
-                                                                      MainFrm::OnUpdateGenerateScript)
-                                                            EVT_MENU(MainFrm::ID_OPTIONS,
-                                                                     MainFrm::OnOptions) EVT_MENU(wxID_HELP_CONTENTS,
-                                                                                                  MainFrm::OnHelp)
-                                                                EVT_MENU_RANGE(MainFrm::ID_TOOLS_FIRST,
-                                                                               MainFrm::ID_TOOLS_LAST, MainFrm::OnTool)
-                                                                    EVT_UPDATE_UI_RANGE(MainFrm::ID_TOOLS_FIRST,
-                                                                                        MainFrm::ID_TOOLS_LAST,
-                                                                                        MainFrm::OnUpdateTool)
-                                                                        EVT_COMMAND_SCROLL(MainFrm::ID_SCALE_SLIDER,
-                                                                                           MainFrm::OnScale)
-                                                                            EVT_COLOURPICKER_CHANGED(
-                                                                                MainFrm::ID_HOVER_COLOUR,
-                                                                                MainFrm::OnHoverColour)
-                                                                                EVT_CHOICE(MainFrm::ID_MODE_SELECTOR,
-                                                                                           MainFrm::OnModeSelector)
-                                                                                    wxEND_EVENT_TABLE()
+namespace {
 
-                                                                                        namespace {
-    const wxColour kPaneBackground(240, 240, 240);
+const wxColour kPaneBackground(240, 240, 240);
 
-    struct PaneOfCommand {
-        int id;
-        const char* pane;
-    };
-    const PaneOfCommand kPaneToggles[] = {
-        {MainFrm::ID_TOGGLE_OUTPUT, "m_panel3"},
-        {MainFrm::ID_TOGGLE_COMMENTS, "m_panel5"},
-        {MainFrm::ID_TOGGLE_TREE, "m_panel21"},
-        {MainFrm::ID_TOGGLE_TOOLBAR, "m_panel2"},
-    };
+struct PaneOfCommand {
+    int id;
+    const char* pane;
+};
+const PaneOfCommand kPaneToggles[] = {
+    {MainFrm::ID_TOGGLE_OUTPUT, "m_panel3"},
+    {MainFrm::ID_TOGGLE_COMMENTS, "m_panel5"},
+    {MainFrm::ID_TOGGLE_TREE, "m_panel21"},
+    {MainFrm::ID_TOGGLE_TOOLBAR, "m_panel2"},
+};
 
-    const char* PaneOf(int id) {
-        for (const auto& toggle : kPaneToggles)
-            if (toggle.id == id) return toggle.pane;
-        return "";
+const char* PaneOf(int id) {
+    for (const auto& toggle : kPaneToggles)
+        if (toggle.id == id) return toggle.pane;
+    return "";
+}
+
+int ToolModeOf(int id) {
+    switch (id) {
+        case MainFrm::ID_TOOL_DESIGN:
+            return FrameCanvas::kToolDesign;
+        case MainFrm::ID_TOOL_RECTANGLE:
+            return FrameCanvas::kToolBlock;
+        case MainFrm::ID_TOOL_ROUNDRECT:
+            return FrameCanvas::kToolStart;
+        case MainFrm::ID_TOOL_TEXT:
+            return FrameCanvas::kToolNote;
+        case MainFrm::ID_TOOL_LINE:
+            return FrameCanvas::kToolArrow;
     }
+    return -1;
+}
 
-    int ToolModeOf(int id) {
-        switch (id) {
-            case MainFrm::ID_TOOL_DESIGN:
-                return FrameCanvas::kToolDesign;
-            case MainFrm::ID_TOOL_RECTANGLE:
-                return FrameCanvas::kToolBlock;
-            case MainFrm::ID_TOOL_ROUNDRECT:
-                return FrameCanvas::kToolStart;
-            case MainFrm::ID_TOOL_TEXT:
-                return FrameCanvas::kToolNote;
-            case MainFrm::ID_TOOL_LINE:
-                return FrameCanvas::kToolArrow;
-        }
-        return -1;
-    }
+wxString Utf8(const std::string& text) { return wxString::FromUTF8(text); }
+std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
-    wxString Utf8(const std::string& text) { return wxString::FromUTF8(text); }
-    std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
+Colour ModelColour(const wxColour& colour) { return {colour.Red(), colour.Green(), colour.Blue(), colour.Alpha()}; }
+wxColour ToolkitColour(const Colour& colour) { return wxColour(colour.red, colour.green, colour.blue, colour.alpha); }
 
-    Colour ModelColour(const wxColour& colour) { return {colour.Red(), colour.Green(), colour.Blue(), colour.Alpha()}; }
-    wxColour ToolkitColour(const Colour& colour) {
-        return wxColour(colour.red, colour.green, colour.blue, colour.alpha);
-    }
-
-    wxBitmap Art(const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_MENU, wxSize(16, 15)); }
+wxBitmap Art(const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_MENU, wxSize(16, 15)); }
 
 }  // namespace
 
@@ -752,5 +703,50 @@ void MainFrm::OnHelp(wxCommandEvent&) {
     const bool launched = exists && wxLaunchDefaultApplication(Utf8(helpDocument_));
     if (const auto message = HelpOpenMessage(exists, launched)) ShowError(*message);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
+    EVT_CLOSE(MainFrm::OnClose)
+    EVT_MENU(wxID_NEW, MainFrm::OnNew)
+    EVT_MENU(wxID_OPEN, MainFrm::OnOpen)
+    EVT_MENU(wxID_SAVE, MainFrm::OnSave)
+    EVT_MENU(wxID_SAVEAS, MainFrm::OnSaveAs)
+    EVT_MENU(wxID_EXIT, MainFrm::OnExit)
+    EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, MainFrm::OnRecentFile)
+    EVT_MENU(wxID_DELETE, MainFrm::OnDelete)
+    EVT_UPDATE_UI(wxID_DELETE, MainFrm::OnUpdateDelete)
+    EVT_UPDATE_UI(wxID_UNDO, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI(wxID_REDO, MainFrm::OnUpdateInactive)
+    EVT_MENU(wxID_SELECTALL, MainFrm::OnSelectAll)
+    EVT_UPDATE_UI(wxID_CUT, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI(wxID_COPY, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI(wxID_PASTE, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI(wxID_PRINT, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI(wxID_PREVIEW, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI(wxID_PRINT_SETUP, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI(MainFrm::ID_EXPORT_BMP, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI_RANGE(MainFrm::ID_IMPORT_INDICATOR, MainFrm::ID_EXPORTED_PARAMETERS, MainFrm::OnUpdateInactive)
+    EVT_UPDATE_UI_RANGE(MainFrm::ID_CODE_LIBRARY, MainFrm::ID_DELETE_BLOCKS, MainFrm::OnUpdateInactive)
+    EVT_MENU(MainFrm::ID_TOGGLE_OUTPUT, MainFrm::OnTogglePane)
+    EVT_MENU(MainFrm::ID_TOGGLE_COMMENTS, MainFrm::OnTogglePane)
+    EVT_MENU(MainFrm::ID_TOGGLE_TREE, MainFrm::OnTogglePane)
+    EVT_MENU(MainFrm::ID_TOGGLE_TOOLBAR, MainFrm::OnTogglePane)
+    EVT_UPDATE_UI(MainFrm::ID_TOGGLE_OUTPUT, MainFrm::OnUpdateTogglePane)
+    EVT_UPDATE_UI(MainFrm::ID_TOGGLE_COMMENTS, MainFrm::OnUpdateTogglePane)
+    EVT_UPDATE_UI(MainFrm::ID_TOGGLE_TREE, MainFrm::OnUpdateTogglePane)
+    EVT_UPDATE_UI(MainFrm::ID_TOGGLE_TOOLBAR, MainFrm::OnUpdateTogglePane)
+    EVT_MENU(MainFrm::ID_GENERATE, MainFrm::OnGenerate)
+    EVT_MENU(MainFrm::ID_GENERATE_TOOL, MainFrm::OnGenerate)
+    EVT_MENU(MainFrm::ID_GENERATE_SCRIPT, MainFrm::OnGenerateScript)
+    EVT_UPDATE_UI(MainFrm::ID_GENERATE_SCRIPT, MainFrm::OnUpdateGenerateScript)
+    EVT_MENU(MainFrm::ID_OPTIONS, MainFrm::OnOptions)
+    EVT_MENU(wxID_HELP_CONTENTS, MainFrm::OnHelp)
+    EVT_MENU_RANGE(MainFrm::ID_TOOLS_FIRST, MainFrm::ID_TOOLS_LAST, MainFrm::OnTool)
+    EVT_UPDATE_UI_RANGE(MainFrm::ID_TOOLS_FIRST, MainFrm::ID_TOOLS_LAST, MainFrm::OnUpdateTool)
+    EVT_COMMAND_SCROLL(MainFrm::ID_SCALE_SLIDER, MainFrm::OnScale)
+    EVT_COLOURPICKER_CHANGED(MainFrm::ID_HOVER_COLOUR, MainFrm::OnHoverColour)
+    EVT_CHOICE(MainFrm::ID_MODE_SELECTOR, MainFrm::OnModeSelector)
+wxEND_EVENT_TABLE()
+// clang-format on
 
 }  // namespace vexan

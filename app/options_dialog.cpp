@@ -8,27 +8,31 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "app/shell_rules.h"
 #include "app/user_prompts.h"
 
 namespace vexan {
 
-wxBEGIN_EVENT_TABLE(frmOptions, wxDialog) EVT_CHOICE(frmOptions::ID_MODE, frmOptions::OnModeChosen)
-    EVT_BUTTON(frmOptions::ID_MT4_COMPILER, frmOptions::OnBrowse)
-        EVT_BUTTON(frmOptions::ID_MT5_COMPILER, frmOptions::OnBrowse) wxEND_EVENT_TABLE()
+namespace {
 
-            namespace {
-    wxStaticText* Label(wxWindow * parent, const wxString& text, int width) {
-        return new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxSize(width, -1));
-    }
+wxStaticText* Label(wxWindow* parent, const wxString& text, int width) {
+    auto* label = new wxStaticText(parent, wxID_ANY, text);
+    label->Wrap(width);  // a long hint takes two lines instead of being cut
+    label->SetMinSize(wxSize(width, label->GetBestSize().y));
+    return label;
+}
 
-    wxBoxSizer* Row(wxSizer * outer) {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        outer->Add(row, 0, wxEXPAND);
-        return row;
-    }
+wxBoxSizer* Row(wxSizer* outer) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    outer->Add(row, 0, wxEXPAND);
+    return row;
+}
 
-    const int kControl = wxALL | wxALIGN_CENTER_VERTICAL;
+const int kControl = wxALL | wxALIGN_CENTER_VERTICAL;
+// Wide enough for "MetaTrader4 compiler : " on one line in GTK's default font.
+const int kLabelWidth = 170;
 
 }  // namespace
 
@@ -46,7 +50,7 @@ frmOptions::frmOptions(wxWindow* parent, UserPrompts& prompts)
     Row(box)->Add(intro, 0, kControl, 5);
 
     wxBoxSizer* row = Row(box);
-    row->Add(Label(panel, "Generator mode : ", 150), 0, kControl, 5);
+    row->Add(Label(panel, "Generator mode : ", kLabelWidth), 0, kControl, 5);
     mode_ = new wxChoice(panel, ID_MODE);
     mode_->Append("EA and Script Generator for MetaTrader4 (MQL4)");
     mode_->Append("Custom Indicator Generator for MetaTrader4 (MQL4)");
@@ -56,38 +60,38 @@ frmOptions::frmOptions(wxWindow* parent, UserPrompts& prompts)
     row->Add(mode_, 0, kControl, 5);
 
     row = Row(box);
-    row->Add(Label(panel, "MetaTrader4 compiler : ", 150), 0, kControl, 5);
+    row->Add(Label(panel, "MetaTrader4 compiler : ", kLabelWidth), 0, kControl, 5);
     mt4_ = new wxTextCtrl(panel, ID_MT4_COMPILER);
     mt4_->SetMinSize(wxSize(550, -1));
     row->Add(mt4_, 0, kControl, 5);
     mt4Browse_ = new wxButton(panel, ID_MT4_COMPILER, "...", wxDefaultPosition, wxSize(40, -1));
     row->Add(mt4Browse_, 0, kControl, 5);
     row = Row(box);
-    row->Add(Label(panel, "", 150), 0, kControl, 5);
+    row->Add(Label(panel, "", kLabelWidth), 0, kControl, 5);
     row->Add(Label(panel,
                    "path to metaeditor.exe or metaeditor64.exe file under MT4 Forex terminal installation folder", 540),
              0, kControl, 5);
 
     row = Row(box);
-    row->Add(Label(panel, "MetaTrader5 compiler : ", 150), 0, kControl, 5);
+    row->Add(Label(panel, "MetaTrader5 compiler : ", kLabelWidth), 0, kControl, 5);
     mt5_ = new wxTextCtrl(panel, ID_MT5_COMPILER);
     mt5_->SetMinSize(wxSize(550, -1));
     row->Add(mt5_, 0, kControl, 5);
     mt5Browse_ = new wxButton(panel, ID_MT5_COMPILER, "...", wxDefaultPosition, wxSize(40, -1));
     row->Add(mt5Browse_, 0, kControl, 5);
     row = Row(box);
-    row->Add(Label(panel, "", 150), 0, kControl, 5);
+    row->Add(Label(panel, "", kLabelWidth), 0, kControl, 5);
     row->Add(Label(panel,
                    "path to metaeditor.exe or metaeditor64.exe file under MT5 Forex terminal installation folder", 540),
              0, kControl, 5);
 
     row = Row(box);
-    row->Add(Label(panel, "Output path : ", 150), 0, kControl, 5);
+    row->Add(Label(panel, "Output path : ", kLabelWidth), 0, kControl, 5);
     output_ = new wxTextCtrl(panel, ID_OUTPUT);
     output_->SetMinSize(wxSize(550, -1));
     row->Add(output_, 0, kControl, 5);
     row = Row(box);
-    row->Add(Label(panel, "", 150), 0, kControl, 5);
+    row->Add(Label(panel, "", kLabelWidth), 0, kControl, 5);
     row->Add(Label(panel,
                    "path to MQL folder: C:\\Users\\your_name\\AppData\\Roaming\\MetaQuotes\\Terminal\\####\\MQL4 or "
                    "...\\MQL5",
@@ -97,7 +101,7 @@ frmOptions::frmOptions(wxWindow* parent, UserPrompts& prompts)
     box->Add(new wxStaticLine(panel), 0, wxEXPAND | wxALL, 5);
 
     row = Row(box);
-    row->Add(Label(panel, "Source code indentation :", 150), 0, kControl, 5);
+    row->Add(Label(panel, "Source code indentation :", kLabelWidth), 0, kControl, 5);
     indent_ = new wxChoice(panel, wxID_ANY);
     for (int item = 0; item < kIndentItemCount; ++item) indent_->Append(IndentItemText(item));
     indent_->SetSelection(0);
@@ -107,6 +111,9 @@ frmOptions::frmOptions(wxWindow* parent, UserPrompts& prompts)
     top->Add(box, 1, wxEXPAND | wxALL, 5);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
     SetSizer(top);
+    // 820 by 395 unless the theme's controls need more room.
+    const wxSize needed = top->GetMinSize() + (GetSize() - GetClientSize());
+    SetSize(wxSize(std::max(820, needed.x), std::max(395, needed.y)));
     Layout();
     Centre(wxBOTH);
 }
@@ -156,5 +163,13 @@ void frmOptions::OnBrowse(wxCommandEvent& event) {
     if (path.empty()) return;
     (mt5 ? mt5_ : mt4_)->SetValue(wxString::FromUTF8(path));
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(frmOptions, wxDialog)
+    EVT_CHOICE(frmOptions::ID_MODE, frmOptions::OnModeChosen)
+    EVT_BUTTON(frmOptions::ID_MT4_COMPILER, frmOptions::OnBrowse)
+    EVT_BUTTON(frmOptions::ID_MT5_COMPILER, frmOptions::OnBrowse)
+wxEND_EVENT_TABLE()
+// clang-format on
 
 }  // namespace vexan

@@ -180,18 +180,19 @@ protected:
     }
 
     // The window as the user sees it, kept as a test artefact.
-    void Screenshot(const std::string& name) {
-        frame_->Raise();
-        frame_->Refresh();
+    void Screenshot(const std::string& name) { Screenshot(frame_, name); }
+
+    static void Screenshot(wxWindow* window, const std::string& name) {
+        window->Raise();
+        window->Refresh();
         // GTK paints on its frame clock: let it run a few frames.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
         while (std::chrono::steady_clock::now() < until) {
             wxTheApp->Yield(true);
             wxMilliSleep(10);
         }
-        const wxRect rect = frame_->GetScreenRect();
         fs::create_directories(VEXAN_ARTEFACT_DIR);
-        const wxImage image = GrabScreen(rect);
+        const wxImage image = GrabScreen(window->GetScreenRect());
         if (image.IsOk()) image.SaveFile(std::string(VEXAN_ARTEFACT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
     }
 
@@ -220,6 +221,11 @@ TEST_F(MainWindowTest, FirstStartShowsOptionsAndItsOkWritesTheSettings) {
             EXPECT_EQ(options->Indentation(), 4);
             options->SetMt4Compiler("/mt4/metaeditor.exe");
             options->SetIndentation(2);
+            if (confirm) {
+                options->Show();
+                Screenshot(options, "options");
+                options->Hide();
+            }
             return confirm ? wxID_OK : wxID_CANCEL;
         };
         StartWith(script);
