@@ -131,6 +131,9 @@ std::vector<std::string> LintBlock(const ktfx::Block& block, int mode) {
         const std::string which = "parameter '" + param.name + "'";
         if (!IsIdentifier(param.id)) problem(which + ": the id '" + param.id + "' is not an MQL identifier");
         if (!ids.insert(param.id).second) problem(which + ": the id '" + param.id + "' is used twice");
+        // A variable is named id + shape id, and so is the block's function: equal ids clash
+        // once the parameter is a variable (global, external, or exported by the trader).
+        if (param.id == block.id) problem(which + ": the id '" + param.id + "' is the block's id too");
         if (IsBlank(param.category)) problem(which + ": no category");
         if (!param.acceptedValues.empty() &&
             std::find(param.acceptedValues.begin(), param.acceptedValues.end(), param.value) ==

@@ -136,6 +136,8 @@ TEST(CatalogueLint, EachBrokenDefinitionIsNamedWithItsProblem) {
         {"default not accepted", edit("param.2.value.1=1", "param.2.value.1=3"), "the default '3' is not among"},
         {"block id with a blank", edit("block.id.1=SpreadFilter", "block.id.1=Spread Filter"), "not an MQL identifier"},
         {"parameter id twice", edit("param.2.id.1=Mode", "param.2.id.1=Limit"), "the id 'Limit' is used twice"},
+        {"parameter id equal to the block id", edit("block.id.1=SpreadFilter", "block.id.1=Limit"),
+         "the id 'Limit' is the block's id too"},
         {"LF line ends", [&] { std::string t = good; ktco::ReplaceAll(t, "\r\n", "\n"); return t; }(),
          "use CR LF"},
         {"key without suffix", edit("block.version.1=", "block.version="), "the key 'block.version' lacks the suffix .1"},
