@@ -255,6 +255,29 @@ TEST_F(MainWindowTest, LaterStartsRestoreModeAndShowNoOptions) {
     EXPECT_EQ(Title(), "Morvane Vexan 7");
 }
 
+TEST_F(MainWindowTest, WindowGeometryAndPaneLayoutSurviveARestart) {
+    Settings settings;
+    settings.frame = FrameGeometry{60, 40, 1100, 720};
+    WriteSettings(settings);
+    MainFrm& frame = Start();
+    EXPECT_EQ(frame.GetSize(), wxSize(1100, 720));
+    Command(MainFrm::ID_TOGGLE_OUTPUT);  // hide the Output pane
+    wxUpdateUIEvent check(MainFrm::ID_TOGGLE_OUTPUT);
+    check.SetEventObject(&frame);
+    frame.GetEventHandler()->ProcessEvent(check);
+    EXPECT_FALSE(check.GetChecked());
+    CloseWindow();
+    const Settings saved = LoadSettings(ConfigPath());
+    ASSERT_TRUE(saved.frame.has_value());
+    EXPECT_EQ(saved.frame->width, 1100);
+    EXPECT_EQ(saved.frame->height, 720);
+    EXPECT_NE(saved.auiPerspective, "");
+
+    MainFrm& again = Start();
+    EXPECT_FALSE(again.Panes().GetPane("m_panel3").IsShown());
+    EXPECT_TRUE(again.Panes().GetPane("m_panel5").IsShown());
+}
+
 TEST_F(MainWindowTest, TitleFollowsFileAndModifiedMark) {
     WriteSettings(Settings());
     MainFrm& frame = Start();
