@@ -318,8 +318,7 @@ void FrameCanvas::OnLeftDown(wxMouseEvent& event) {
         case kToolNote:
             PlaceNote(Snap(point), event.ControlDown());
             return;
-        case kToolArrow:
-        case 10: {  // the framework's own code for the connection tool
+        case kToolArrow: {
             const ShapeId under = NodeAt(diagram, point);
             if (drag_ == Drag::Arrow) {  // second click of a click-click connection
                 if (under != arrowSource_) FinishArrow(under);

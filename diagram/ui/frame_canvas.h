@@ -23,10 +23,10 @@ class FrameCanvas : public wxScrolledWindow {
 public:
     // Tool mode codes of the main window.
     static constexpr int kToolDesign = 0;
-    static constexpr int kToolBlock = 1;  // Rectangle: a block picked from the actions
-    static constexpr int kToolStart = 3;  // RoundRect: a start block picked from the events
-    static constexpr int kToolArrow = 4;  // Polyline: press on a shape, release on another
-    static constexpr int kToolNote = 8;   // Editable text
+    static constexpr int kToolBlock = 1;   // Rectangle: a block picked from the actions
+    static constexpr int kToolStart = 3;   // RoundRect: a start block picked from the events
+    static constexpr int kToolArrow = 10;  // Polyline: press on a shape, release on another
+    static constexpr int kToolNote = 8;    // Editable text
 
     FrameCanvas(wxWindow* parent, DiagramDocument& document, const ktfx::BlockSchema& library);
     ~FrameCanvas() override;
