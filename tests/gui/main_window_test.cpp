@@ -752,8 +752,9 @@ TEST_F(MainWindowTest, HelpWithoutTheDocumentSaysSo) {
     EXPECT_EQ(Messages(), std::vector<std::string>{"ERROR. Unable to open help file vexan.PDF. File not found."});
 }
 
-// Construction to the canvas's first paint, with the full catalogue of a mode loaded.
-TEST_F(MainWindowTest, StartsQuickly) {
+// Construction to the canvas's first paint, with the full catalogue of a mode loaded. The
+// time is printed for the record; the figure itself is vexan_startup_bench's business.
+TEST_F(MainWindowTest, StartsAndPaintsWithTheFullCatalogue) {
     WriteSettings(Settings());
     script_ = std::make_shared<ScriptedPrompts::Script>();
     const auto begin = std::chrono::steady_clock::now();
@@ -771,7 +772,7 @@ TEST_F(MainWindowTest, StartsQuickly) {
     RecordProperty("startup_ms", static_cast<int>(elapsed));
     std::printf("start-up to first paint: %lld ms, %zu blocks\n", static_cast<long long>(elapsed),
                 frame_->Library().Blocks().size());
-    EXPECT_LT(elapsed, 2000);  // the goal is 400 ms; the margin is for a loaded test machine
+    EXPECT_FALSE(frame_->Library().Blocks().empty());
 }
 
 }  // namespace
