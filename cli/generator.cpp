@@ -1,5 +1,7 @@
 #include "cli/generator.h"
 
+#include <memory>
+
 #include "cli/generator_options.h"
 #include "diagram/diagram_file.h"
 #include "engine/block_schema.h"
@@ -45,9 +47,20 @@ int Compile(const GeneratorOptions& options, const Settings& settings, int mode,
     return compiled ? kGenerated : kCompilationFailed;
 }
 
+// What a run builds from the diagram, kept together so an exiting process can leave it.
+struct RunData {
+    DiagramSkeleton skeleton;
+    Diagram diagram;
+    ktfx::BlockList blocks;
+};
+
+// Reachable to the end, so leak checkers do not count it.
+RunData* leftForExit = nullptr;
+
 }  // namespace
 
-int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                 bool processExits) {
     std::string usageError;
     const GeneratorOptions options = ParseGeneratorOptions(arguments, usageError);
     if (options.help) {
@@ -61,7 +74,15 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
 
     std::string userDirectory;
     Settings settings;
-    Diagram diagram;
+    std::unique_ptr<RunData> run = std::make_unique<RunData>();
+    struct Leave {
+        std::unique_ptr<RunData>& run;
+        bool processExits;
+        ~Leave() {
+            if (processExits) leftForExit = run.release();
+        }
+    } leave{run, processExits};
+    Diagram& diagram = run->diagram;
     try {
         if (options.userDir) {
             userDirectory = *options.userDir;  // a folder given by hand is used as it is
@@ -77,7 +98,7 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
     }
     // Generation needs only the blocks and arrows: a plain file is read without building the
     // diagram's model; anything unusual takes the full load with its messages.
-    DiagramSkeleton skeleton;
+    DiagramSkeleton& skeleton = run->skeleton;
     const bool plain = ReadDiagramSkeleton(options.diagram, skeleton);
     try {
         if (!plain) diagram = LoadDiagram(options.diagram);
@@ -100,7 +121,7 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
         library.LoadFolder(paths.blockDefinitions);
         library.SetTemplatePath(paths.programTemplate);
         program = ktfx::GenerateSource(plain ? ktfx::GenerationInputOf(skeleton) : ktfx::GenerationInputOf(diagram),
-                                       library, IsMql5(mode), options.script, indent);
+                                       library, IsMql5(mode), options.script, indent, &run->blocks);
     } catch (const ktco::ExceptionCo& error) {
         err << "ERROR. " << error.what() << "\n";
         return kGenerationError;

@@ -10,7 +10,10 @@ namespace vexan {
 enum GeneratorExit { kGenerated = 0, kGenerationError = 1, kUsageError = 2, kCompilationFailed = 3 };
 
 // Runs vexan-gen with the arguments after the program name; the program text (or the
-// compiler's report) goes to out, messages to err.
-int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// compiler's report) goes to out, messages to err. A process that exits right after passes
+// processExits: the diagram and the blocks are then left for the system to take back, since
+// freeing them one by one costs a noticeable part of a large run.
+int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                 bool processExits = false);
 
 }  // namespace vexan

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     ktco::ReserveHeap(ExpectedMemory(arguments));
-    const int code = vexan::RunGenerator(arguments, std::cout, std::cerr);
+    const int code = vexan::RunGenerator(arguments, std::cout, std::cerr, true);
     std::cout.flush();
     return code;
 }

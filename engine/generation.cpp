@@ -193,11 +193,12 @@ void ApplyBlockTexts(vexan::Diagram& diagram, const std::vector<std::pair<int, s
 }
 
 std::string GenerateSource(const GenerationInput& diagram, BlockSchema& library, bool mql5, bool script,
-                           int indentWidth) {
-    BlockList blocks;
-    CollectBlocks(diagram, blocks);
+                           int indentWidth, BlockList* blocks) {
+    BlockList local;
+    BlockList& collected = blocks ? *blocks : local;
+    CollectBlocks(diagram, collected);
     OutputSource output;
-    library.GenerateProgram(blocks, output, mql5, script);
+    library.GenerateProgram(collected, output, mql5, script);
     return BlockSchema::Indent(indentWidth, output);
 }
 
