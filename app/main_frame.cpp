@@ -583,6 +583,14 @@ void MainFrm::OnDelete(wxCommandEvent&) { canvas_->DeleteSelection(); }
 
 void MainFrm::OnUpdateDelete(wxUpdateUIEvent& event) { event.Enable(canvas_->CanDelete()); }
 
+void MainFrm::OnUndo(wxCommandEvent&) { canvas_->Undo(); }
+
+void MainFrm::OnRedo(wxCommandEvent&) { canvas_->Redo(); }
+
+void MainFrm::OnUpdateUndo(wxUpdateUIEvent& event) { event.Enable(canvas_->CanUndo()); }
+
+void MainFrm::OnUpdateRedo(wxUpdateUIEvent& event) { event.Enable(canvas_->CanRedo()); }
+
 void MainFrm::OnSelectAll(wxCommandEvent&) {
     std::vector<ShapeId> all;
     for (const auto& shape : document_.Get().Shapes()) all.push_back(shape->Id());
@@ -715,8 +723,10 @@ wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
     EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, MainFrm::OnRecentFile)
     EVT_MENU(wxID_DELETE, MainFrm::OnDelete)
     EVT_UPDATE_UI(wxID_DELETE, MainFrm::OnUpdateDelete)
-    EVT_UPDATE_UI(wxID_UNDO, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI(wxID_REDO, MainFrm::OnUpdateInactive)
+    EVT_MENU(wxID_UNDO, MainFrm::OnUndo)
+    EVT_MENU(wxID_REDO, MainFrm::OnRedo)
+    EVT_UPDATE_UI(wxID_UNDO, MainFrm::OnUpdateUndo)
+    EVT_UPDATE_UI(wxID_REDO, MainFrm::OnUpdateRedo)
     EVT_MENU(wxID_SELECTALL, MainFrm::OnSelectAll)
     EVT_UPDATE_UI(wxID_CUT, MainFrm::OnUpdateInactive)
     EVT_UPDATE_UI(wxID_COPY, MainFrm::OnUpdateInactive)

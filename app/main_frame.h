@@ -133,6 +133,10 @@ private:
     void OnExit(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);
     void OnDelete(wxCommandEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnUpdateUndo(wxUpdateUIEvent& event);
+    void OnUpdateRedo(wxUpdateUIEvent& event);
     void OnSelectAll(wxCommandEvent& event);
     void OnUpdateDelete(wxUpdateUIEvent& event);
     void OnUpdateInactive(wxUpdateUIEvent& event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -9,9 +10,9 @@
 
 namespace vexan {
 
-// The diagram being edited, with its file and its modified state. Every change of the
-// diagram goes through Edit, the one mutation path: it sets the modified flag and tells the
-// listeners, so no edit can forget either (the undo history will hook in here too).
+// The diagram being edited, with its file, its modified state and its undo history. Every
+// change of the diagram goes through Edit, the one mutation path: it records the state before
+// the change, sets the modified flag and tells the listener, so no edit can forget any of them.
 class DiagramDocument {
 public:
     using Listener = std::function<void()>;
@@ -26,20 +27,43 @@ public:
     template <typename Change>
     auto Edit(Change&& change) -> decltype(change(std::declval<Diagram&>())) {
         using Result = decltype(change(std::declval<Diagram&>()));
-        if constexpr (std::is_void_v<Result>) {
-            change(diagram_);
-            Changed();
-        } else {
-            Result result = change(diagram_);
-            Changed();
-            return result;
+        undo_.push_back(diagram_);
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                change(diagram_);
+                Recorded();
+            } else {
+                Result result = change(diagram_);
+                Recorded();
+                return result;
+            }
+        } catch (...) {
+            undo_.pop_back();
+            throw;
         }
     }
+
+    // A change of the canvas settings alone (scale, hover colour, grid): kept out of the history
+    // and of the modified flag, as the file stores them but the user did not edit the chart.
+    template <typename Change>
+    void Adjust(Change&& change) {
+        change(diagram_);
+        Notify();
+    }
+
+    // Whole-diagram states; the canvas settings stay as they are now.
+    static constexpr size_t kHistoryDepth = 25;
+    bool CanUndo() const { return !undo_.empty(); }
+    bool CanRedo() const { return !redo_.empty(); }
+    bool Undo() { return Restore(undo_, redo_); }
+    bool Redo() { return Restore(redo_, undo_); }
 
     // A document replaced whole (new, opened, closed): unmodified.
     void Reset(Diagram diagram, std::string path) {
         diagram_ = std::move(diagram);
         path_ = std::move(path);
+        undo_.clear();
+        redo_.clear();
         modified_ = false;
         Notify();
     }
@@ -64,11 +88,28 @@ private:
     void Notify() {
         if (listener_) listener_();
     }
+    void Recorded() {
+        redo_.clear();
+        if (undo_.size() > kHistoryDepth) undo_.pop_front();
+        Changed();
+    }
+    bool Restore(std::deque<Diagram>& from, std::deque<Diagram>& to) {
+        if (from.empty()) return false;
+        Diagram state = std::move(from.back());
+        from.pop_back();
+        state.Settings() = diagram_.Settings();
+        to.push_back(std::move(diagram_));
+        diagram_ = std::move(state);
+        Changed();
+        return true;
+    }
 
     Diagram diagram_;
     std::string path_;
     bool modified_ = false;
     Listener listener_;
+    std::deque<Diagram> undo_;  // oldest first; the state before each recorded edit
+    std::deque<Diagram> redo_;  // the states undone, most recent last
 };
 
 }  // namespace vexan

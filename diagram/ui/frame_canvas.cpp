@@ -100,9 +100,7 @@ double FrameCanvas::Scale() const {
 }
 
 void FrameCanvas::EditSettings(const std::function<void(CanvasSettings&)>& change) {
-    const bool modified = document_.Modified();
-    document_.Edit([&](Diagram& diagram) { change(diagram.Settings()); });
-    document_.SetModified(modified);
+    document_.Adjust([&](Diagram& diagram) { change(diagram.Settings()); });
 }
 
 void FrameCanvas::SetScale(double scale) {
@@ -117,8 +115,7 @@ void FrameCanvas::SetScale(double scale) {
 
 void FrameCanvas::SetHoverColour(const Colour& colour) {
     if (colour == document_.Get().Settings().hoverColour) return;
-    const bool modified = document_.Modified();
-    document_.Edit([&](Diagram& diagram) {
+    document_.Adjust([&](Diagram& diagram) {
         diagram.Settings().hoverColour = colour;
         for (const auto& shape : diagram.Shapes())
             if (shape->Kind() != ShapeKind::Other && shape->FindProperty("hover_color"))
@@ -129,7 +126,6 @@ void FrameCanvas::SetHoverColour(const Colour& colour) {
                                                       std::to_string(colour.alpha),
                                                   {}});
     });
-    document_.SetModified(modified);
     Refresh(false);
 }
 
@@ -176,6 +172,28 @@ void FrameCanvas::DeleteSelection() {
     document_.Edit([&](Diagram& diagram) {
         for (ShapeId id : doomed) diagram.RemoveShape(id);  // an arrow removed with its block is gone already
     });
+    UpdateVirtualSize();
+    Refresh(false);
+}
+
+void FrameCanvas::Undo() {
+    if (document_.Undo()) HistoryRestored();
+}
+
+void FrameCanvas::Redo() {
+    if (document_.Redo()) HistoryRestored();
+}
+
+// The restored state keeps ids, so the selection stays as far as its shapes still exist.
+void FrameCanvas::HistoryRestored() {
+    drag_ = Drag::None;
+    preview_.reset();
+    hover_ = kNoShape;
+    std::vector<ShapeId> kept;
+    for (ShapeId id : selection_)
+        if (document_.Get().FindShape(id)) kept.push_back(id);
+    selection_ = std::move(kept);
+    NotifySelection();
     UpdateVirtualSize();
     Refresh(false);
 }

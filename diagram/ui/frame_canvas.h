@@ -46,6 +46,10 @@ public:
     void DiagramReplaced();    // after New/Open/Close: refresh, scroll to top
     void DeleteSelection();    // Delete key and Edit > Delete
     bool CanDelete() const { return !selection_.empty(); }
+    void Undo();
+    void Redo();
+    bool CanUndo() const { return document_.CanUndo(); }
+    bool CanRedo() const { return document_.CanRedo(); }
     void CancelTool();  // Escape
     std::vector<ShapeId> Selection() const { return selection_; }
     void Select(const std::vector<ShapeId>& ids);
@@ -76,6 +80,7 @@ private:
     void FinishPlacement(bool keepTool);
     void UpdateVirtualSize();
     void NotifySelection();
+    void HistoryRestored();
     void MoveSelection(int dx, int dy);
     bool GridUsed() const;
     RealPoint Snap(RealPoint point) const;

@@ -286,3 +286,86 @@ TEST(DiagramDocumentTest, EditsMarkTheDocumentModifiedAndResetAndSaveClearIt) {
     EXPECT_EQ(document.Get().ShapeCount(), 0u);
     EXPECT_EQ(notified, 3);
 }
+
+namespace {
+
+// The notes' texts in canvas order: enough to tell the states of a history apart.
+std::string NotesOf(const vexan::DiagramDocument& document) {
+    std::string texts;
+    for (const auto& shape : document.Get().Shapes()) texts += shape->Text() + ";";
+    return texts;
+}
+
+void AddNote(vexan::DiagramDocument& document, const std::string& text) {
+    document.Edit([&](Diagram& diagram) { diagram.AddShape(Shape::NewNote(text, {10, 10})); });
+}
+
+}  // namespace
+
+TEST(DiagramDocumentTest, UndoAndRedoWalkTheWholeDiagramStatesAndANewEditDropsTheRedoBranch) {
+    vexan::DiagramDocument document;
+    EXPECT_FALSE(document.CanUndo());
+    EXPECT_FALSE(document.Undo());
+    AddNote(document, "a");
+    AddNote(document, "b");
+    const ShapeId b = 2;
+    document.Edit([&](Diagram& diagram) { diagram.RemoveShape(b); });
+    document.Saved("/tmp/a.ea4");
+
+    struct Step {
+        bool undo;
+        std::string notes;
+        bool canUndo, canRedo;
+    };
+    const std::vector<Step> steps = {
+        {true, "a;b;", true, true}, {true, "a;", true, true},   {true, "", false, true},
+        {false, "a;", true, true},  {false, "a;b;", true, true}, {false, "a;", true, false},
+        {true, "a;b;", true, true},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        document.Saved("/tmp/a.ea4");
+        EXPECT_TRUE(steps[i].undo ? document.Undo() : document.Redo());
+        EXPECT_EQ(NotesOf(document), steps[i].notes);
+        EXPECT_TRUE(document.Modified());
+        EXPECT_EQ(document.CanUndo(), steps[i].canUndo);
+        EXPECT_EQ(document.CanRedo(), steps[i].canRedo);
+    }
+    // States keep the ids, so a restored arrow still joins its shapes.
+    EXPECT_EQ(document.Get().FindShape(b)->Text(), "b");
+
+    AddNote(document, "c");
+    EXPECT_FALSE(document.CanRedo());
+    EXPECT_FALSE(document.Redo());
+    EXPECT_TRUE(document.Undo());
+    EXPECT_EQ(NotesOf(document), "a;b;");
+}
+
+TEST(DiagramDocumentTest, HistoryKeepsTheLast25StatesLeavesSettingsAloneAndIsClearedByReset) {
+    vexan::DiagramDocument document;
+    for (int i = 0; i < 30; ++i) AddNote(document, std::to_string(i));
+    int undone = 0;
+    while (document.Undo()) ++undone;
+    EXPECT_EQ(undone, int(vexan::DiagramDocument::kHistoryDepth));
+    EXPECT_EQ(document.Get().ShapeCount(), 5u);  // the oldest state still held
+
+    // A settings adjustment is neither recorded nor a modification, and undo keeps it.
+    document.Reset(Diagram(), "");
+    document.Adjust([](Diagram& diagram) { diagram.Settings().scale = 2; });
+    EXPECT_FALSE(document.CanUndo());
+    EXPECT_FALSE(document.Modified());
+    AddNote(document, "x");
+    document.Adjust([](Diagram& diagram) { diagram.Settings().scale = 3; });
+    EXPECT_TRUE(document.Undo());
+    EXPECT_EQ(document.Get().Settings().scale, 3);
+    EXPECT_EQ(document.Get().ShapeCount(), 0u);
+
+    // A refused change records no state.
+    EXPECT_THROW(document.Edit([](Diagram&) -> void { throw std::runtime_error("refused"); }), std::runtime_error);
+    EXPECT_FALSE(document.CanUndo());
+    EXPECT_TRUE(document.CanRedo());
+
+    document.Reset(Diagram(), "");
+    EXPECT_FALSE(document.CanUndo());
+    EXPECT_FALSE(document.CanRedo());
+}

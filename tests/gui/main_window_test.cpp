@@ -296,6 +296,63 @@ TEST_F(MainWindowTest, TitleFollowsFileAndModifiedMark) {
     EXPECT_EQ(LoadDiagram(Path("strategy.ea4")).ShapeCount(), 6u);
 }
 
+TEST_F(MainWindowTest, UndoBringsBackTwoDeletedBlocksWithTheirArrowsAndRedoRemovesThemAgain) {
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    const Diagram& diagram = frame.Document().Get();
+    // Enabled states as the menu's update handler and the toolbar show them.
+    auto enabled = [&](int id) {
+        wxUpdateUIEvent update(id);
+        frame.GetEventHandler()->ProcessEvent(update);
+        frame.GetToolBar()->UpdateWindowUI();
+        EXPECT_EQ(frame.GetToolBar()->GetToolEnabled(id), update.GetEnabled()) << id;
+        return update.GetEnabled();
+    };
+    EXPECT_FALSE(enabled(wxID_UNDO));
+    EXPECT_FALSE(enabled(wxID_REDO));
+    DrawThreeBlocks();  // one edit: blocks 1 -> 2 -> 3
+    const Diagram drawn = diagram;
+    EXPECT_TRUE(enabled(wxID_UNDO));
+
+    frame.Canvas()->Select({2, 3});
+    Command(wxID_DELETE);
+    ASSERT_EQ(diagram.ShapeCount(), 1u);
+    frame.Document().Saved(Path("kept.ea4"));
+
+    const struct {
+        int command;
+        size_t shapes, arrows;
+        bool canUndo, canRedo;
+    } steps[] = {
+        {wxID_UNDO, 5, 2, true, true},
+        {wxID_REDO, 1, 0, true, false},
+        {wxID_UNDO, 5, 2, true, true},
+        {wxID_UNDO, 0, 0, false, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.command == wxID_UNDO ? "undo" : "redo");
+        Command(step.command);
+        EXPECT_EQ(diagram.ShapeCount(), step.shapes);
+        EXPECT_EQ(diagram.Arrows().size(), step.arrows);
+        EXPECT_EQ(enabled(wxID_UNDO), step.canUndo);
+        EXPECT_EQ(enabled(wxID_REDO), step.canRedo);
+        EXPECT_TRUE(frame.Document().Modified());
+        EXPECT_NE(Title().find(" * ]"), std::string::npos) << Title();
+        if (step.shapes == 5) {  // the same blocks and arrows, ids and all
+            for (ShapeId id = 1; id <= 5; ++id) {
+                ASSERT_NE(diagram.FindShape(id), nullptr) << id;
+                EXPECT_EQ(diagram.FindShape(id)->Text(), drawn.FindShape(id)->Text());
+                EXPECT_EQ(diagram.FindShape(id)->Position(), drawn.FindShape(id)->Position());
+            }
+            EXPECT_EQ(diagram.OutgoingTargets(1), std::vector<ShapeId>{2});
+            EXPECT_EQ(diagram.OutgoingTargets(2), std::vector<ShapeId>{3});
+        }
+        frame.Document().Saved(Path("kept.ea4"));
+    }
+    frame.Canvas()->Refresh();
+    frame.Canvas()->Update();  // the restored arrows draw
+}
+
 TEST_F(MainWindowTest, SavedDiagramReopensWithBlocksArrowsZoomHoverAndGrid) {
     WriteSettings(Settings());
     MainFrm& frame = Start();
