@@ -583,6 +583,20 @@ void MainFrm::OnDelete(wxCommandEvent&) { canvas_->DeleteSelection(); }
 
 void MainFrm::OnUpdateDelete(wxUpdateUIEvent& event) { event.Enable(canvas_->CanDelete()); }
 
+void MainFrm::OnCopy(wxCommandEvent&) { canvas_->Copy(); }
+
+void MainFrm::OnCut(wxCommandEvent&) { canvas_->Cut(); }
+
+void MainFrm::OnPaste(wxCommandEvent&) {
+    const std::string problem = canvas_->Paste();
+    if (!problem.empty()) ShowMessage(problem);
+}
+
+// Cut and Copy alike.
+void MainFrm::OnUpdateCopy(wxUpdateUIEvent& event) { event.Enable(canvas_->CanCopy()); }
+
+void MainFrm::OnUpdatePaste(wxUpdateUIEvent& event) { event.Enable(canvas_->CanPaste()); }
+
 void MainFrm::OnUndo(wxCommandEvent&) { canvas_->Undo(); }
 
 void MainFrm::OnRedo(wxCommandEvent&) { canvas_->Redo(); }
@@ -728,9 +742,12 @@ wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
     EVT_UPDATE_UI(wxID_UNDO, MainFrm::OnUpdateUndo)
     EVT_UPDATE_UI(wxID_REDO, MainFrm::OnUpdateRedo)
     EVT_MENU(wxID_SELECTALL, MainFrm::OnSelectAll)
-    EVT_UPDATE_UI(wxID_CUT, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI(wxID_COPY, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI(wxID_PASTE, MainFrm::OnUpdateInactive)
+    EVT_MENU(wxID_CUT, MainFrm::OnCut)
+    EVT_MENU(wxID_COPY, MainFrm::OnCopy)
+    EVT_MENU(wxID_PASTE, MainFrm::OnPaste)
+    EVT_UPDATE_UI(wxID_CUT, MainFrm::OnUpdateCopy)
+    EVT_UPDATE_UI(wxID_COPY, MainFrm::OnUpdateCopy)
+    EVT_UPDATE_UI(wxID_PASTE, MainFrm::OnUpdatePaste)
     EVT_UPDATE_UI(wxID_PRINT, MainFrm::OnUpdateInactive)
     EVT_UPDATE_UI(wxID_PREVIEW, MainFrm::OnUpdateInactive)
     EVT_UPDATE_UI(wxID_PRINT_SETUP, MainFrm::OnUpdateInactive)

@@ -47,5 +47,7 @@ bool ReadDiagramSkeletonFromText(std::string xml, DiagramSkeleton& skeleton);
 // The "canvas" document, UTF-8, 2-space indent, LF. Saving replaces the file atomically.
 std::string SaveDiagramToText(const Diagram& diagram);
 void SaveDiagram(const Diagram& diagram, const std::string& path);
+// The shapes alone under a "chart" root, without settings (the clipboard's form).
+std::string SaveChartToText(const Diagram& diagram);
 
 }  // namespace vexan

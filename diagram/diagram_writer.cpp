@@ -10,6 +10,7 @@ namespace vexan {
 class DiagramWriter {
 public:
     std::string Write(const Diagram& diagram);
+    std::string WriteChart(const Diagram& diagram);
 
 private:
     void Indent(int level) { out_.append(size_t(level) * 2, ' '); }
@@ -294,7 +295,22 @@ std::string DiagramWriter::Write(const Diagram& diagram) {
     return std::move(out_);
 }
 
+std::string DiagramWriter::WriteChart(const Diagram& diagram) {
+    out_.clear();
+    out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (diagram.Shapes().empty()) {
+        out_ += "<chart/>\n";
+    } else {
+        out_ += "<chart>\n";
+        for (const auto& shape : diagram.Shapes()) Object(*shape, 1);
+        out_ += "</chart>\n";
+    }
+    return std::move(out_);
+}
+
 std::string SaveDiagramToText(const Diagram& diagram) { return DiagramWriter().Write(diagram); }
+
+std::string SaveChartToText(const Diagram& diagram) { return DiagramWriter().WriteChart(diagram); }
 
 void SaveDiagram(const Diagram& diagram, const std::string& path) {
     ktco::WriteFileAtomic(path, SaveDiagramToText(diagram));

@@ -1,11 +1,14 @@
 #include "diagram/ui/frame_canvas.h"
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
 #include <wx/textdlg.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "diagram/diagram_clipboard.h"
 #include "diagram/ui/new_block_dialog.h"
 #include "diagram/ui/shape_painter.h"
 #include "engine/block_schema.h"
@@ -174,6 +177,53 @@ void FrameCanvas::DeleteSelection() {
     });
     UpdateVirtualSize();
     Refresh(false);
+}
+
+namespace {
+
+const wxDataFormat& ClipboardFormat() {
+    static const wxDataFormat format("ShapeFrameWorkDataFormat1_0");
+    return format;
+}
+
+}  // namespace
+
+void FrameCanvas::Copy() {
+    if (!CanCopy()) return;
+    const std::string xml = CopyShapesToText(document_.Get(), selection_);
+    wxClipboardLocker locker;
+    if (!locker) return;
+    auto* data = new wxCustomDataObject(ClipboardFormat());
+    data->SetData(xml.size(), xml.data());
+    wxTheClipboard->SetData(data);
+}
+
+void FrameCanvas::Cut() {
+    Copy();
+    DeleteSelection();
+}
+
+bool FrameCanvas::CanPaste() const { return wxTheClipboard->IsSupported(ClipboardFormat()); }
+
+std::string FrameCanvas::Paste() {
+    std::string xml;
+    {
+        wxClipboardLocker locker;
+        if (!locker) return "The clipboard cannot be opened.";
+        wxCustomDataObject data(ClipboardFormat());
+        if (!wxTheClipboard->IsSupported(ClipboardFormat()) || !wxTheClipboard->GetData(data))
+            return "The clipboard holds no shapes.";
+        xml.assign(static_cast<const char*>(data.GetData()), data.GetSize());
+    }
+    try {
+        WxTextMeasurer measurer;
+        document_.Edit([&](Diagram& diagram) { return PasteShapesFromText(diagram, xml, &measurer); });
+    } catch (const ktco::ExceptionCo& error) {
+        return std::string("The shapes cannot be pasted: ") + error.what();
+    }
+    UpdateVirtualSize();
+    Refresh(false);
+    return {};
 }
 
 void FrameCanvas::Undo() {

@@ -46,6 +46,13 @@ public:
     void DiagramReplaced();    // after New/Open/Close: refresh, scroll to top
     void DeleteSelection();    // Delete key and Edit > Delete
     bool CanDelete() const { return !selection_.empty(); }
+    // The selection as chart XML on the clipboard, in the shape framework's own format so
+    // that another running window pastes it. Paste gives a message when it pastes nothing.
+    bool CanCopy() const { return !selection_.empty(); }
+    void Copy();
+    void Cut();
+    bool CanPaste() const;
+    std::string Paste();
     void Undo();
     void Redo();
     bool CanUndo() const { return document_.CanUndo(); }

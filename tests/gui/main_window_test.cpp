@@ -353,6 +353,51 @@ TEST_F(MainWindowTest, UndoBringsBackTwoDeletedBlocksWithTheirArrowsAndRedoRemov
     frame.Canvas()->Update();  // the restored arrows draw
 }
 
+TEST_F(MainWindowTest, CopyPasteDoublesABlockAndCutPasteBringsBlocksBackWithTheArrowBetweenThem) {
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    const Diagram& diagram = frame.Document().Get();
+    auto enabled = [&](int id) {
+        wxUpdateUIEvent update(id);
+        frame.GetEventHandler()->ProcessEvent(update);
+        return update.GetEnabled();
+    };
+    DrawThreeBlocks();  // blocks 1 -> 2 -> 3, arrows 4 and 5
+    frame.Canvas()->Select({});
+    EXPECT_FALSE(enabled(wxID_COPY));
+    EXPECT_FALSE(enabled(wxID_CUT));
+
+    frame.Canvas()->Select({2});
+    ASSERT_TRUE(enabled(wxID_COPY));
+    Command(wxID_COPY);
+    EXPECT_EQ(diagram.ShapeCount(), 5u) << "copy changes nothing";
+    ASSERT_TRUE(enabled(wxID_PASTE));
+    frame.Document().Saved(Path("kept.ea4"));
+    Command(wxID_PASTE);
+    ASSERT_EQ(diagram.ShapeCount(), 6u);
+    const Shape& copy = *diagram.FindShape(6);
+    const std::string name = diagram.FindShape(2)->Text();
+    EXPECT_EQ(copy.Kind(), diagram.FindShape(2)->Kind());
+    EXPECT_EQ(copy.Text(), name);
+    EXPECT_FALSE(copy.BlockText().empty());
+    EXPECT_EQ(copy.BlockText(), diagram.FindShape(2)->BlockText());
+    EXPECT_EQ(diagram.Arrows().size(), 2u) << "a block alone brings no arrow";
+    EXPECT_TRUE(frame.Document().Modified());
+    Command(wxID_UNDO);
+    EXPECT_EQ(diagram.ShapeCount(), 5u);
+
+    // Cut takes the blocks away; Paste brings copies joined like the originals.
+    frame.Canvas()->Select({2, 3});
+    Command(wxID_CUT);
+    EXPECT_EQ(diagram.ShapeCount(), 1u);
+    Command(wxID_PASTE);
+    ASSERT_EQ(diagram.ShapeCount(), 4u);
+    EXPECT_EQ(diagram.FindShape(2)->Text(), name);
+    EXPECT_EQ(diagram.OutgoingTargets(2), std::vector<ShapeId>{3});
+    EXPECT_TRUE(diagram.OutgoingTargets(1).empty()) << "the arrow from outside the cut stays gone";
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(MainWindowTest, SavedDiagramReopensWithBlocksArrowsZoomHoverAndGrid) {
     WriteSettings(Settings());
     MainFrm& frame = Start();
