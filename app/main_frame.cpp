@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 
 #include "app/options_dialog.h"
 #include "app/shell_rules.h"
@@ -58,6 +59,14 @@ const char* PaneOf(int id) {
     for (const auto& toggle : kPaneToggles)
         if (toggle.id == id) return toggle.pane;
     return "";
+}
+
+// 6021 to 6026, in the tool bar's order.
+std::optional<Alignment> AlignmentOf(int id) {
+    static constexpr Alignment kOrder[] = {Alignment::Left,   Alignment::Right,  Alignment::Top,
+                                           Alignment::Bottom, Alignment::Middle, Alignment::Centre};
+    if (id < MainFrm::ID_ALIGN_LEFT || id > MainFrm::ID_ALIGN_CENTER) return std::nullopt;
+    return kOrder[id - MainFrm::ID_ALIGN_LEFT];
 }
 
 int ToolModeOf(int id) {
@@ -638,6 +647,11 @@ void MainFrm::OnTool(wxCommandEvent& event) {
         canvas_->SetGrid(grid_);
         return;
     }
+    if (const std::optional<Alignment> alignment = AlignmentOf(event.GetId())) {
+        canvas_->SetToolMode(canvas_->ToolMode());  // aborts a connection being drawn
+        canvas_->Align(*alignment);
+        return;
+    }
     const int mode = ToolModeOf(event.GetId());
     if (mode >= 0) canvas_->SetToolMode(mode);
 }
@@ -647,11 +661,15 @@ void MainFrm::OnUpdateTool(wxUpdateUIEvent& event) {
         event.Check(grid_);
         return;
     }
+    if (AlignmentOf(event.GetId())) {
+        event.Enable(canvas_->CanAlign());
+        return;
+    }
     const int mode = ToolModeOf(event.GetId());
     if (mode >= 0)
         event.Check(canvas_->ToolMode() == mode);
     else
-        event.Enable(false);  // aligning comes with the full canvas
+        event.Enable(false);
 }
 
 void MainFrm::OnScale(wxScrollEvent&) { canvas_->SetScale(scaleSlider_->GetValue() / 50.0); }

@@ -64,8 +64,7 @@ std::vector<ShapeId> PasteShapesFromText(Diagram& diagram, const std::string& xm
     // Checked first so that a refused class leaves the diagram as it was.
     for (const auto& shape : pasted.Shapes())
         if (!AllAccepted(diagram.Settings(), *shape))
-            throw ktco::ExceptionCo("The diagram does not accept shapes of the class \"" + shape->ClassName() +
-                                    "\".");
+            throw ktco::ExceptionCo("The diagram does not accept shapes of the class \"" + shape->ClassName() + "\".");
     return CopyInto(diagram, pasted, [](ShapeId) { return true; });
 }
 

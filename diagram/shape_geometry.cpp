@@ -206,4 +206,63 @@ std::vector<ShapeId> ShapesInside(const Diagram& diagram, const Box& box) {
     return ids;
 }
 
+namespace {
+
+// Blocks and notes, each once; kept shapes hold their position among unparsed properties.
+std::vector<ShapeId> Alignable(const Diagram& diagram, const std::vector<ShapeId>& ids) {
+    std::vector<ShapeId> alignable;
+    for (ShapeId id : ids) {
+        const Shape* shape = diagram.FindShape(id);
+        if (shape && shape->Kind() != ShapeKind::Line && shape->Kind() != ShapeKind::Other &&
+            std::find(alignable.begin(), alignable.end(), id) == alignable.end())
+            alignable.push_back(id);
+    }
+    return alignable;
+}
+
+}  // namespace
+
+bool CanAlign(const Diagram& diagram, const std::vector<ShapeId>& ids) { return Alignable(diagram, ids).size() >= 2; }
+
+bool AlignShapes(Diagram& diagram, const std::vector<ShapeId>& ids, Alignment alignment) {
+    std::vector<Shape*> shapes;
+    for (ShapeId id : Alignable(diagram, ids)) shapes.push_back(diagram.FindShape(id));
+    if (shapes.size() < 2) return false;
+    const Box first = ShapeBox(*shapes.front());
+    double left = first.x, top = first.y, right = first.Right(), bottom = first.Bottom();
+    for (const Shape* shape : shapes) {
+        const Box b = ShapeBox(*shape);
+        left = std::min(left, b.x);
+        top = std::min(top, b.y);
+        right = std::max(right, b.Right());
+        bottom = std::max(bottom, b.Bottom());
+    }
+    for (Shape* shape : shapes) {
+        const Box b = ShapeBox(*shape);
+        RealPoint p{b.x, b.y};
+        switch (alignment) {
+            case Alignment::Left:
+                p.x = left;
+                break;
+            case Alignment::Right:
+                p.x = right - b.width;
+                break;
+            case Alignment::Centre:
+                p.x = (left + right) / 2 - b.width / 2;
+                break;
+            case Alignment::Top:
+                p.y = top;
+                break;
+            case Alignment::Bottom:
+                p.y = bottom - b.height;
+                break;
+            case Alignment::Middle:
+                p.y = (top + bottom) / 2 - b.height / 2;
+                break;
+        }
+        shape->SetPosition(p);
+    }
+    return true;
+}
+
 }  // namespace vexan

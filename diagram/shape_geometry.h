@@ -75,4 +75,12 @@ RealPoint DiagramExtent(const Diagram& diagram);
 // The non-arrow shapes whose boxes lie completely inside the box (rubber band selection).
 std::vector<ShapeId> ShapesInside(const Diagram& diagram, const Box& box);
 
+// The six alignments of the tool bar. Middle lines up the vertical centres, Centre the
+// horizontal ones.
+enum class Alignment { Left, Right, Top, Bottom, Middle, Centre };
+// Moves the blocks and notes among ids onto the selection's common edge or centre line; fewer
+// than two of them: nothing moves and it answers false.
+bool CanAlign(const Diagram& diagram, const std::vector<ShapeId>& ids);
+bool AlignShapes(Diagram& diagram, const std::vector<ShapeId>& ids, Alignment alignment);
+
 }  // namespace vexan

@@ -226,6 +226,15 @@ std::string FrameCanvas::Paste() {
     return {};
 }
 
+bool FrameCanvas::CanAlign() const { return vexan::CanAlign(document_.Get(), selection_); }
+
+void FrameCanvas::Align(Alignment alignment) {
+    if (!CanAlign()) return;
+    document_.Edit([&](Diagram& diagram) { AlignShapes(diagram, selection_, alignment); });
+    UpdateVirtualSize();
+    Refresh(false);
+}
+
 void FrameCanvas::Undo() {
     if (document_.Undo()) HistoryRestored();
 }

@@ -53,6 +53,8 @@ public:
     void Cut();
     bool CanPaste() const;
     std::string Paste();
+    bool CanAlign() const;
+    void Align(Alignment alignment);
     void Undo();
     void Redo();
     bool CanUndo() const { return document_.CanUndo(); }

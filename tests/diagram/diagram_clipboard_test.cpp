@@ -51,7 +51,7 @@ TEST(ClipboardTest, CopyTakesTheChosenShapesWithTheArrowsAmongThemAsAChart) {
         {{1, 2}, {"A", "B"}, {"A>B"}},
         {{3, 1, 2}, {"A", "B", "C"}, {"A>B", "B>C", "C>A"}},  // canvas order, whatever the selection's
         {{2}, {"B"}, {}},
-        {{4, 5}, {}, {}},        // arrows alone come only with their ends
+        {{4, 5}, {}, {}},          // arrows alone come only with their ends
         {{1, 99, -1}, {"A"}, {}},  // stale ids are passed over
         {{}, {}, {}},
     };

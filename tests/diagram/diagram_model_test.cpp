@@ -318,9 +318,8 @@ TEST(DiagramDocumentTest, UndoAndRedoWalkTheWholeDiagramStatesAndANewEditDropsTh
         bool canUndo, canRedo;
     };
     const std::vector<Step> steps = {
-        {true, "a;b;", true, true}, {true, "a;", true, true},   {true, "", false, true},
-        {false, "a;", true, true},  {false, "a;b;", true, true}, {false, "a;", true, false},
-        {true, "a;b;", true, true},
+        {true, "a;b;", true, true},  {true, "a;", true, true},   {true, "", false, true},    {false, "a;", true, true},
+        {false, "a;b;", true, true}, {false, "a;", true, false}, {true, "a;b;", true, true},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i));

@@ -175,3 +175,41 @@ TEST(ShapeGeometryTest, SegmentsAreClippedToTheBox) {
         EXPECT_EQ(b, c.clippedB);
     }
 }
+
+TEST(ShapeGeometryTest, AlignmentsLineUpTheBlocksAndNotesOfTheSelection) {
+    // Boxes (x, y, w, h): (10,100,40,20) (30,20,100,60) (200,50,20,10); an arrow joins 1 and 2.
+    Diagram base;
+    base.AddShape(BlockAt(10, 100, 40, 20));
+    base.AddShape(BlockAt(30, 20, 100, 60));
+    Shape note = Shape::NewNote("n", {200, 50});
+    note.SetSize({20, 10});
+    base.AddShape(note);
+    base.AddShape(Shape::NewArrow(1, 2));
+
+    const struct {
+        Alignment alignment;
+        std::vector<RealPoint> positions;  // of shapes 1, 2, 3 afterwards
+    } cases[] = {
+        {Alignment::Left, {{10, 100}, {10, 20}, {10, 50}}},    {Alignment::Right, {{180, 100}, {120, 20}, {200, 50}}},
+        {Alignment::Centre, {{95, 100}, {65, 20}, {105, 50}}},  // centre line x = 115
+        {Alignment::Top, {{10, 20}, {30, 20}, {200, 20}}},     {Alignment::Bottom, {{10, 100}, {30, 60}, {200, 110}}},
+        {Alignment::Middle, {{10, 60}, {30, 40}, {200, 65}}},  // centre line y = 70
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.alignment));
+        Diagram diagram = base;
+        EXPECT_TRUE(CanAlign(diagram, {1, 2, 3, 4}));
+        EXPECT_TRUE(AlignShapes(diagram, {3, 4, 1, 2}, c.alignment));  // the arrow is passed over
+        for (ShapeId id = 1; id <= 3; ++id) {
+            EXPECT_EQ(diagram.FindShape(id)->Position(), c.positions[size_t(id - 1)]) << id;
+            EXPECT_EQ(diagram.FindShape(id)->Size(), base.FindShape(id)->Size()) << id;
+        }
+    }
+    // Fewer than two shapes to align: nothing moves.
+    for (const std::vector<ShapeId>& ids : {std::vector<ShapeId>{1}, {1, 4}, {2, 2, 99}, {}}) {
+        Diagram diagram = base;
+        EXPECT_FALSE(CanAlign(diagram, ids));
+        EXPECT_FALSE(AlignShapes(diagram, ids, Alignment::Left));
+        EXPECT_EQ(diagram.FindShape(2)->Position(), (RealPoint{30, 20}));
+    }
+}

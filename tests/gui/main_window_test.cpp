@@ -398,6 +398,34 @@ TEST_F(MainWindowTest, CopyPasteDoublesABlockAndCutPasteBringsBlocksBackWithTheA
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(MainWindowTest, AlignLeftLinesUpTheLeftEdgesOfTheSelectedBlocks) {
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    const Diagram& diagram = frame.Document().Get();
+    DrawThreeBlocks();
+    frame.Document().Edit([](Diagram& d) {
+        d.FindShape(1)->SetPosition({170, 40});
+        d.FindShape(2)->SetPosition({90, 160});
+        d.FindShape(3)->SetPosition({300, 280});
+    });
+    auto enabled = [&] {
+        frame.GetToolBar()->UpdateWindowUI();
+        return frame.GetToolBar()->GetToolEnabled(MainFrm::ID_ALIGN_LEFT);
+    };
+    frame.Canvas()->Select({1});
+    EXPECT_FALSE(enabled()) << "one block has nothing to line up with";
+    frame.Canvas()->Select({1, 2, 3});
+    ASSERT_TRUE(enabled());
+    frame.Document().Saved(Path("kept.ea4"));
+    Command(MainFrm::ID_ALIGN_LEFT);
+    for (ShapeId id = 1; id <= 3; ++id) EXPECT_EQ(diagram.FindShape(id)->Position().x, 90) << id;
+    EXPECT_EQ(diagram.FindShape(3)->Position().y, 280);
+    EXPECT_TRUE(frame.Document().Modified());
+    Command(wxID_UNDO);  // one step
+    EXPECT_EQ(diagram.FindShape(1)->Position().x, 170);
+    EXPECT_EQ(diagram.FindShape(3)->Position().x, 300);
+}
+
 TEST_F(MainWindowTest, SavedDiagramReopensWithBlocksArrowsZoomHoverAndGrid) {
     WriteSettings(Settings());
     MainFrm& frame = Start();
