@@ -120,16 +120,21 @@ void FrameCanvas::SetHoverColour(const Colour& colour) {
     if (colour == document_.Get().Settings().hoverColour) return;
     document_.Adjust([&](Diagram& diagram) {
         diagram.Settings().hoverColour = colour;
-        for (const auto& shape : diagram.Shapes())
-            if (shape->Kind() != ShapeKind::Other && shape->FindProperty("hover_color"))
-                shape->SetProperty(StoredProperty{"hover_color",
-                                                  "colour",
-                                                  std::to_string(colour.red) + "," + std::to_string(colour.green) +
-                                                      "," + std::to_string(colour.blue) + "," +
-                                                      std::to_string(colour.alpha),
-                                                  {}});
+        ApplyHoverColour(diagram);
     });
     Refresh(false);
+}
+
+// Shapes carry the canvas hover colour; states from the history may carry an older one.
+void FrameCanvas::ApplyHoverColour(Diagram& diagram) {
+    const Colour colour = diagram.Settings().hoverColour;
+    for (const auto& shape : diagram.Shapes())
+        if (shape->Kind() != ShapeKind::Other && shape->FindProperty("hover_color"))
+            shape->SetProperty(StoredProperty{"hover_color",
+                                              "colour",
+                                              std::to_string(colour.red) + "," + std::to_string(colour.green) + "," +
+                                                  std::to_string(colour.blue) + "," + std::to_string(colour.alpha),
+                                              {}});
 }
 
 void FrameCanvas::SetGrid(bool shown) {
@@ -245,6 +250,7 @@ void FrameCanvas::Redo() {
 
 // The restored state keeps ids, so the selection stays as far as its shapes still exist.
 void FrameCanvas::HistoryRestored() {
+    document_.Adjust([](Diagram& diagram) { ApplyHoverColour(diagram); });
     drag_ = Drag::None;
     preview_.reset();
     hover_ = kNoShape;

@@ -90,6 +90,7 @@ private:
     void UpdateVirtualSize();
     void NotifySelection();
     void HistoryRestored();
+    static void ApplyHoverColour(Diagram& diagram);
     void MoveSelection(int dx, int dy);
     bool GridUsed() const;
     RealPoint Snap(RealPoint point) const;

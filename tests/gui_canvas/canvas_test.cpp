@@ -341,6 +341,16 @@ TEST_F(CanvasTest, DraggingMovesInWholeGridStepsAsOneEditAndViewSettingsLeaveThe
     const RealPoint moved = document_.Get().FindShape(b)->Position();
     EXPECT_NEAR(moved.x, 407, 1);
     EXPECT_NEAR(moved.y, 103, 1);
+
+    // Undo brings the shapes back but keeps the view: scale, grid and the hover colour.
+    canvas_->Undo();
+    canvas_->Undo();  // back before both drags, to a state made before the view changed
+    EXPECT_EQ(document_.Get().FindShape(a)->Position(), (RealPoint{100, 100}));
+    EXPECT_EQ(document_.Get().FindShape(b)->Position(), (RealPoint{400, 100}));
+    EXPECT_DOUBLE_EQ(document_.Get().Settings().scale, 1.5);
+    EXPECT_EQ(document_.Get().Settings().style, 1011);
+    ASSERT_NE(document_.Get().FindShape(a)->FindProperty("hover_color"), nullptr);
+    EXPECT_EQ(document_.Get().FindShape(a)->FindProperty("hover_color")->text, "255,0,0,255");
 }
 
 TEST_F(CanvasTest, DraggingAnEdgeHandleScalesTheTextAndKeepsTheOppositeEdge) {
