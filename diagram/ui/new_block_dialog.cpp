@@ -1,9 +1,10 @@
 #include "diagram/ui/new_block_dialog.h"
 
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+
+#include "diagram/ui/dialog_buttons.h"
 
 namespace vexan {
 
@@ -17,19 +18,10 @@ frmNewBlock::frmNewBlock(wxWindow* parent, const wxString& title, const wxSize& 
     list_->SetMinSize(wxSize(400, 350));
     box->Add(list_, 1, wxEXPAND | wxALL, 5);
     top->Add(box, 1, wxEXPAND | wxALL, 5);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, kOkId, "OK");
-    auto* cancel = new wxButton(this, kCancelId, "Cancel");
-    buttons->Add(ok, 0, wxALL, 5);
-    buttons->Add(cancel, 0, wxALL, 5);
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
+    AddOkCancelRow(*this, *top, kOkId, kCancelId);
     SetSizer(top);
-    ok->SetDefault();
-    SetEscapeId(kCancelId);
     SetAffirmativeId(kOkId);
     list_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { EndModal(wxID_OK); });
-    ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); });
-    cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); });
 }
 
 void frmNewBlock::Fill(const std::vector<std::string>& names) {

@@ -1,11 +1,11 @@
 #include "diagram/ui/new_diagram_dialog.h"
 
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
 #include "diagram/diagram_templates.h"
+#include "diagram/ui/dialog_buttons.h"
 
 namespace vexan {
 
@@ -33,17 +33,8 @@ frmNewDiagram::frmNewDiagram(wxWindow* parent, const std::string& applicationDir
     tip->Wrap(455);
     tipBox->Add(tip, 0, wxALL, 5);
     top->Add(tipBox, 0, wxEXPAND | wxALL, 5);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, kOkId, "OK");
-    auto* cancel = new wxButton(this, kCancelId, "Cancel");
-    buttons->Add(ok, 0, wxALL, 5);
-    buttons->Add(cancel, 0, wxALL, 5);
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
+    AddOkCancelRow(*this, *top, kOkId, kCancelId);
     SetSizer(top);
-    ok->SetDefault();
-    SetEscapeId(kCancelId);
-    ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); });
-    cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CANCEL); });
 }
 
 std::string frmNewDiagram::TemplatePath() const {
