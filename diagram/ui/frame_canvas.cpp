@@ -21,6 +21,15 @@ namespace {
 constexpr double kMinScale = 0.05;
 constexpr double kMaxScale = 10.0;
 
+// Changes go through FindShape, never through the shared list, so copies of the diagram (the
+// undo history) keep their own state.
+std::vector<ShapeId> TopLevelIds(const Diagram& diagram) {
+    std::vector<ShapeId> ids;
+    ids.reserve(diagram.Shapes().size());
+    for (const auto& shape : diagram.Shapes()) ids.push_back(shape->Id());
+    return ids;
+}
+
 bool Contains(const std::vector<ShapeId>& ids, ShapeId id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -128,8 +137,9 @@ void FrameCanvas::SetHoverColour(const Colour& colour) {
 // Shapes carry the canvas hover colour; states from the history may carry an older one.
 void FrameCanvas::ApplyHoverColour(Diagram& diagram) {
     const Colour colour = diagram.Settings().hoverColour;
-    for (const auto& shape : diagram.Shapes())
-        if (shape->Kind() != ShapeKind::Other && shape->FindProperty("hover_color"))
+    for (ShapeId id : TopLevelIds(diagram))
+        if (Shape* shape = diagram.FindShape(id);
+            shape->Kind() != ShapeKind::Other && shape->FindProperty("hover_color"))
             shape->SetProperty(StoredProperty{"hover_color",
                                               "colour",
                                               std::to_string(colour.red) + "," + std::to_string(colour.green) + "," +
@@ -537,8 +547,8 @@ void FrameCanvas::OnLeftUp(wxMouseEvent& event) {
                         minY = std::min(minY, shape->Position().y);
                     }
                 if (minX < 0 || minY < 0)
-                    for (const auto& shape : diagram.Shapes())
-                        if (shape->Kind() != ShapeKind::Line)
+                    for (ShapeId id : TopLevelIds(diagram))
+                        if (Shape* shape = diagram.FindShape(id); shape->Kind() != ShapeKind::Line)
                             shape->SetPosition({shape->Position().x - minX, shape->Position().y - minY});
             } else if (Shape* shape = diagram.FindShape(moved.front())) {
                 ApplyResize(*shape, handle, delta, measurer);
