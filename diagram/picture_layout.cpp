@@ -1,0 +1,97 @@
+#include "diagram/picture_layout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace vexan {
+
+namespace {
+
+void Unite(std::optional<Box>& all, const Box& box) {
+    if (!all) {
+        all = box;
+        return;
+    }
+    const double right = std::max(all->Right(), box.Right()), bottom = std::max(all->Bottom(), box.Bottom());
+    all->x = std::min(all->x, box.x);
+    all->y = std::min(all->y, box.y);
+    all->width = right - all->x;
+    all->height = bottom - all->y;
+}
+
+// Pixels covering the length; the small tolerance keeps 100 x 1.1 from becoming 111.
+int PixelsOf(double length) { return int(std::ceil(length - 1e-6)); }
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    if (text.size() < end.size()) return false;
+    return std::equal(end.rbegin(), end.rend(), text.rbegin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+}  // namespace
+
+std::optional<Box> ShapesBounds(const Diagram& diagram) {
+    std::optional<Box> all;
+    for (const auto& shape : diagram.Shapes()) {
+        if (shape->Kind() == ShapeKind::Line) {
+            const std::vector<RealPoint> path = ArrowPath(diagram, *shape);
+            for (const RealPoint& p : path) Unite(all, {p.x, p.y, 0, 0});
+            continue;
+        }
+        const Box box = ShapeBox(*shape);
+        // Kept shapes of other classes without a size are not drawn.
+        if (shape->Kind() == ShapeKind::Other && !(box.width > 0 && box.height > 0)) continue;
+        Unite(all, box);
+    }
+    return all;
+}
+
+PictureLayout LayoutPicture(const Diagram& diagram, double scale, PictureProblem& problem) {
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    const std::optional<Box> bounds = ShapesBounds(diagram);
+    if (!bounds) {
+        problem = PictureProblem::Empty;
+        return {};
+    }
+    const double cellX = std::max(diagram.Settings().gridWidth, 0);
+    const double cellY = std::max(diagram.Settings().gridHeight, 0);
+    PictureLayout layout;
+    layout.area = {bounds->x - cellX, bounds->y - cellY, bounds->width + 2 * cellX, bounds->height + 2 * cellY};
+    const double width = layout.area.width * scale, height = layout.area.height * scale;
+    // Compared before converting, so stored coordinates far out cannot overflow an int.
+    if (!(width <= kMaxPictureSide && height <= kMaxPictureSide)) {
+        problem = PictureProblem::TooLarge;
+        return {};
+    }
+    layout.width = std::max(PixelsOf(width), 1);
+    layout.height = std::max(PixelsOf(height), 1);
+    problem = PictureProblem::None;
+    return layout;
+}
+
+std::string PicturePath(const std::string& chosen, int filterIndex, PictureType& type) {
+    if (EndsWith(chosen, ".png")) {
+        type = PictureType::Png;
+        return chosen;
+    }
+    if (EndsWith(chosen, ".bmp")) {
+        type = PictureType::Bmp;
+        return chosen;
+    }
+    type = filterIndex == 1 ? PictureType::Png : PictureType::Bmp;
+    return chosen + (type == PictureType::Png ? ".png" : ".bmp");
+}
+
+double AlignedOffset(int alignment, double available, double extent) {
+    switch (alignment) {
+        case 2:
+            return (available - extent) / 2;
+        case 3:
+            return available - extent;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace vexan
