@@ -4,11 +4,13 @@
 #include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
 #include <wx/textdlg.h>
+#include <wx/time.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "diagram/diagram_clipboard.h"
+#include "diagram/selection.h"
 #include "diagram/ui/new_block_dialog.h"
 #include "diagram/ui/shape_painter.h"
 #include "engine/block_schema.h"
@@ -41,24 +43,10 @@ std::optional<std::string> ShowBlockPicker(wxWindow* parent, const std::vector<s
     return picker.Selected();
 }
 
-std::optional<std::string> ShowNoteDialog(wxWindow* parent) {
-    wxTextEntryDialog dialog(parent, "", "Enter text", "Your text here", wxOK | wxCANCEL | wxCENTRE);
+std::optional<std::string> ShowNoteDialog(wxWindow* parent, const std::string& initial) {
+    wxTextEntryDialog dialog(parent, "", "Enter text", wxString::FromUTF8(initial), wxOK | wxCANCEL | wxCENTRE);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return dialog.GetValue().ToStdString(wxConvUTF8);
-}
-
-// The new box of a shape whose handle was dragged by delta; a move that would flip the box
-// is not applied.
-Box ResizedBox(Box box, int handle, RealPoint delta) {
-    const bool left = handle == 0 || handle == 6 || handle == 7;
-    const bool right = handle == 2 || handle == 3 || handle == 4;
-    const bool top = handle == 0 || handle == 1 || handle == 2;
-    const bool bottom = handle == 4 || handle == 5 || handle == 6;
-    if (left && box.width - delta.x > 1) box.x += delta.x, box.width -= delta.x;
-    if (right && box.width + delta.x > 1) box.width += delta.x;
-    if (top && box.height - delta.y > 1) box.y += delta.y, box.height -= delta.y;
-    if (bottom && box.height + delta.y > 1) box.height += delta.y;
-    return box;
 }
 
 // Dragging an edge handle scales the text, the box refits, and the opposite edge stays put.
@@ -83,10 +71,11 @@ FrameCanvas::FrameCanvas(wxWindow* parent, DiagramDocument& document, const ktfx
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetScrollRate(10, 10);
     pickBlock = [this](const std::vector<std::string>& names) { return ShowBlockPicker(this, names); };
-    askNoteText = [this]() { return ShowNoteDialog(this); };
+    askNoteText = [this](const std::string& initial) { return ShowNoteDialog(this, initial); };
     Bind(wxEVT_PAINT, &FrameCanvas::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &FrameCanvas::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &FrameCanvas::OnLeftUp, this);
+    Bind(wxEVT_LEFT_DCLICK, &FrameCanvas::OnDoubleClick, this);
     Bind(wxEVT_MOTION, &FrameCanvas::OnMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &FrameCanvas::OnLeave, this);
     Bind(wxEVT_KEY_DOWN, &FrameCanvas::OnKeyDown, this);
@@ -210,7 +199,8 @@ void FrameCanvas::Copy() {
     if (!locker) return;
     auto* data = new wxCustomDataObject(ClipboardFormat());
     data->SetData(xml.size(), xml.data());
-    wxTheClipboard->SetData(data);
+    canPaste_ = wxTheClipboard->SetData(data);
+    pasteCheckedAt_ = wxGetUTCTimeMillis();
 }
 
 void FrameCanvas::Cut() {
@@ -218,7 +208,16 @@ void FrameCanvas::Cut() {
     DeleteSelection();
 }
 
-bool FrameCanvas::CanPaste() const { return wxTheClipboard->IsSupported(ClipboardFormat()); }
+// The update handlers ask many times a second, and on X11 each question is a round trip to the
+// clipboard's owner, possibly another program: the answer is kept for half a second.
+bool FrameCanvas::CanPaste() const {
+    const wxLongLong now = wxGetUTCTimeMillis();
+    if (pasteCheckedAt_ == 0 || now - pasteCheckedAt_ >= 500 || now < pasteCheckedAt_) {
+        canPaste_ = wxTheClipboard->IsSupported(ClipboardFormat());
+        pasteCheckedAt_ = now;
+    }
+    return canPaste_;
+}
 
 std::string FrameCanvas::Paste() {
     std::string xml;
@@ -356,7 +355,7 @@ void FrameCanvas::PlaceBlock(RealPoint at, bool start, bool keepTool) {
 }
 
 void FrameCanvas::PlaceNote(RealPoint at, bool keepTool) {
-    const std::optional<std::string> text = askNoteText ? askNoteText() : std::nullopt;
+    const std::optional<std::string> text = askNoteText ? askNoteText("Your text here") : std::nullopt;
     if (!text) return;
     WxTextMeasurer measurer;
     ShapeId placed = kNoShape;
@@ -431,7 +430,16 @@ void FrameCanvas::OnLeftDown(wxMouseEvent& event) {
     // Design: handles of a single selected shape first, then shapes, then a rubber band.
     dragStart_ = point;
     dragDelta_ = {};
-    if (selection_.size() == 1) {
+    if (const std::optional<Box> frame = SelectionFrame(diagram, selection_)) {
+        handle_ = HandleAt(*frame, point);
+        if (handle_ >= 0) {
+            drag_ = Drag::Frame;
+            frame_ = *frame;
+            preview_ = diagram;
+            CaptureMouse();
+            return;
+        }
+    } else if (selection_.size() == 1) {
         const Shape* selected = diagram.FindShape(selection_.front());
         if (selected && selected->Kind() != ShapeKind::Line) {
             handle_ = HandleAt(ShapeBox(*selected), point);
@@ -472,7 +480,7 @@ void FrameCanvas::OnMotion(wxMouseEvent& event) {
     const RealPoint point = ToDiagram(event.GetPosition());
     pointer_ = point;
     const Diagram& diagram = document_.Get();
-    if (drag_ == Drag::Move || drag_ == Drag::Resize) {
+    if (drag_ == Drag::Move || drag_ == Drag::Resize || drag_ == Drag::Frame) {
         RealPoint delta{point.x - dragStart_.x, point.y - dragStart_.y};
         if (GridUsed()) {
             // Whole grid steps: the shape keeps its offset from the grid.
@@ -490,6 +498,8 @@ void FrameCanvas::OnMotion(wxMouseEvent& event) {
                     const RealPoint p = diagram.FindShape(id)->Position();
                     shape->SetPosition({p.x + delta.x, p.y + delta.y});
                 }
+        } else if (drag_ == Drag::Frame) {
+            ScaleSelection(*preview_, selection_, frame_, ResizedBox(frame_, handle_, delta), &measurer);
         } else if (Shape* shape = preview_->FindShape(selection_.front())) {
             ApplyResize(*shape, handle_, delta, measurer);
         }
@@ -523,16 +533,17 @@ void FrameCanvas::OnLeftUp(wxMouseEvent& event) {
     if (drag == Drag::Band) {
         const Box band{std::min(dragStart_.x, point.x), std::min(dragStart_.y, point.y),
                        std::fabs(point.x - dragStart_.x), std::fabs(point.y - dragStart_.y)};
-        for (ShapeId id : ShapesInside(document_.Get(), band))
+        for (ShapeId id : BandSelection(document_.Get(), band))
             if (!Contains(selection_, id)) selection_.push_back(id);
         Refresh(false);
         NotifySelection();
         return;
     }
-    if ((drag == Drag::Move || drag == Drag::Resize) && preview_ && dragDelta_ != RealPoint{}) {
+    if ((drag == Drag::Move || drag == Drag::Resize || drag == Drag::Frame) && preview_ && dragDelta_ != RealPoint{}) {
         const RealPoint delta = dragDelta_;
         const std::vector<ShapeId> moved = selection_;
         const int handle = handle_;
+        const Box frame = frame_;
         document_.Edit([&](Diagram& diagram) {
             WxTextMeasurer measurer;
             if (drag == Drag::Move) {
@@ -550,6 +561,8 @@ void FrameCanvas::OnLeftUp(wxMouseEvent& event) {
                     for (ShapeId id : TopLevelIds(diagram))
                         if (Shape* shape = diagram.FindShape(id); shape->Kind() != ShapeKind::Line)
                             shape->SetPosition({shape->Position().x - minX, shape->Position().y - minY});
+            } else if (drag == Drag::Frame) {
+                ScaleSelection(diagram, moved, frame, ResizedBox(frame, handle, delta), &measurer);
             } else if (Shape* shape = diagram.FindShape(moved.front())) {
                 ApplyResize(*shape, handle, delta, measurer);
             }
@@ -557,6 +570,28 @@ void FrameCanvas::OnLeftUp(wxMouseEvent& event) {
         UpdateVirtualSize();
     }
     preview_.reset();
+    Refresh(false);
+}
+
+// A note's text is edited in place of the framework's in-place editor: the same dialog as when
+// it was placed, one edit.
+void FrameCanvas::OnDoubleClick(wxMouseEvent& event) {
+    if (toolMode_ != kToolDesign) return;
+    // The second press of the double click has started a move that went nowhere.
+    if (drag_ == Drag::Move && dragDelta_ == RealPoint{}) {
+        if (HasCapture()) ReleaseMouse();
+        drag_ = Drag::None;
+        preview_.reset();
+    }
+    if (drag_ != Drag::None) return;
+    const ShapeId under = NodeAt(document_.Get(), ToDiagram(event.GetPosition()));
+    const Shape* note = document_.Get().FindShape(under);
+    if (!note || note->Kind() != ShapeKind::Text) return;
+    const std::optional<std::string> text = askNoteText ? askNoteText(note->Text()) : std::nullopt;
+    if (!text || *text == note->Text()) return;
+    WxTextMeasurer measurer;
+    document_.Edit([&](Diagram& diagram) { diagram.FindShape(under)->SetText(*text, &measurer); });
+    UpdateVirtualSize();
     Refresh(false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/longlong.h>
 #include <wx/scrolwin.h>
 
 #include <functional>
@@ -63,21 +64,23 @@ public:
     std::vector<ShapeId> Selection() const { return selection_; }
     void Select(const std::vector<ShapeId>& ids);
 
-    // The dialogs a placement opens; tests replace them. A picker gets the title and the names
-    // and gives the chosen name, or nothing when cancelled; the note asker gives the text.
+    // The dialogs a placement opens; tests replace them. A picker gets the names and gives the
+    // chosen name, or nothing when cancelled; the note asker gets the text to start from (a new
+    // note's or, on a double click, the note's own) and gives the text.
     std::function<std::optional<std::string>(const std::vector<std::string>& names)> pickBlock;
-    std::function<std::optional<std::string>()> askNoteText;
+    std::function<std::optional<std::string>(const std::string& initial)> askNoteText;
 
     // Canvas pixels (scrolled, scaled) <-> diagram coordinates.
     RealPoint ToDiagram(const wxPoint& device) const;
     wxPoint ToDevice(RealPoint point) const;
 
 private:
-    enum class Drag { None, Move, Resize, Band, Arrow };
+    enum class Drag { None, Move, Resize, Frame, Band, Arrow };  // Frame: the multi-selection frame's handles
 
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
+    void OnDoubleClick(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnLeave(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
@@ -108,8 +111,11 @@ private:
     RealPoint dragStart_;
     RealPoint dragDelta_;
     int handle_ = -1;
+    Box frame_;  // the multi-selection frame when its handle was taken
     ShapeId arrowSource_ = kNoShape;
     RealPoint pointer_;
+    mutable bool canPaste_ = false;
+    mutable wxLongLong pasteCheckedAt_ = 0;
     std::optional<Diagram> preview_;  // the diagram as a move or resize shows it until release
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "diagram/selection.h"
 #include "diagram/value_text.h"
 
 namespace vexan {
@@ -104,26 +105,17 @@ void ShapePainter::Draw(const Diagram& diagram, const PaintView& view, const Box
     for (const auto& shape : diagram.Shapes())
         if (shape->Kind() == ShapeKind::Line) DrawArrow(diagram, *shape, shape->Id() == view.hover);
 
-    std::vector<Box> selected;
-    for (const auto& shape : diagram.Shapes())
-        if (shape->Kind() != ShapeKind::Line && Selected(view, shape->Id())) selected.push_back(ShapeBox(*shape));
-    if (selected.size() == 1 && view.selection.size() == 1) {
-        DrawHandles(selected.front());
-    } else if (view.selection.size() > 1 && !selected.empty()) {
-        Box all = selected.front();
-        for (const Box& b : selected) {
-            const double right = std::max(all.Right(), b.Right()), bottom = std::max(all.Bottom(), b.Bottom());
-            all.x = std::min(all.x, b.x);
-            all.y = std::min(all.y, b.y);
-            all.width = right - all.x;
-            all.height = bottom - all.y;
-        }
+    if (const std::optional<Box> frame = SelectionFrame(diagram, view.selection)) {
         dc_.SetPen(wxPen(wxColour(100, 100, 100), 1, wxPENSTYLE_DOT));
         dc_.SetBrush(*wxTRANSPARENT_BRUSH);
-        Rectangle({all.x - 5, all.y - 5, all.width + 10, all.height + 10});
+        Rectangle(*frame);
+        DrawHandles(*frame);
+    } else if (view.selection.size() == 1) {
+        const Shape* shape = diagram.FindShape(view.selection.front());
+        if (shape && shape->Kind() != ShapeKind::Line) DrawHandles(ShapeBox(*shape));
     }
     for (const auto& shape : diagram.Shapes())
-        if (shape->Kind() == ShapeKind::Line && Selected(view, shape->Id())) {
+        if (shape->Kind() == ShapeKind::Line && view.selection.size() == 1 && Selected(view, shape->Id())) {
             const std::vector<RealPoint> path = ArrowPath(diagram, *shape);
             for (const RealPoint& p : path) DrawHandles({p.x, p.y, 1, 1});
         }

@@ -7,18 +7,9 @@
 
 #include "diagram/diagram.h"
 
+#include "diagram/test_shapes.h"
+
 using namespace vexan;
-
-namespace {
-
-Shape BlockAt(double x, double y, double w, double h) {
-    Shape shape(ShapeKind::Logic);
-    shape.SetPosition({x, y});
-    shape.SetSize({w, h});
-    return shape;
-}
-
-}  // namespace
 
 TEST(ShapeGeometryTest, BorderPointIsWhereTheSegmentFromTheAnchorLeavesTheBox) {
     const Box box{100, 100, 60, 40};  // centre 130,120

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "diagram/diagram_file.h"
+#include "diagram/selection.h"
 #include "diagram/shape_geometry.h"
 #include "diagram/ui/frame_canvas.h"
 #include "diagram/ui/new_block_dialog.h"
@@ -410,6 +411,51 @@ TEST_F(CanvasTest, DraggingAnEdgeHandleScalesTheTextAndKeepsTheOppositeEdge) {
     }
 }
 
+TEST_F(CanvasTest, RubberBandTakesWholeShapesWithTheirArrowsAndTheFrameScalesThemAsOneEdit) {
+    canvas_->SetGrid(false);
+    ShapeId a = kNoShape, b = kNoShape, c = kNoShape, ab = kNoShape, bc = kNoShape;
+    document_.Edit([&](Diagram& d) {
+        a = d.AddShape(Shape::NewBlock(ShapeKind::Logic, "A", "", {100, 100}, &measurer_)).Id();
+        b = d.AddShape(Shape::NewBlock(ShapeKind::Logic, "B", "", {100, 250}, &measurer_)).Id();
+        c = d.AddShape(Shape::NewBlock(ShapeKind::Logic, "C", "", {400, 250}, &measurer_)).Id();
+        ab = d.AddShape(Shape::NewArrow(a, b)).Id();
+        bc = d.AddShape(Shape::NewArrow(b, c)).Id();  // leaves the band with C
+    });
+    canvas_->DiagramReplaced();
+
+    // From empty canvas around A and B only: both blocks and the arrow between them.
+    Mouse(wxEVT_LEFT_DOWN, {60, 60});
+    Mouse(wxEVT_MOTION, {300, 330});
+    Mouse(wxEVT_LEFT_UP, {300, 330});
+    EXPECT_EQ(canvas_->Selection(), (std::vector<ShapeId>{a, b, ab}));
+
+    // The frame 5 pixels around them; its right handle stretches both blocks' text by the
+    // frame's factor, the left edge stays, and it is one edit.
+    const std::optional<Box> frame = SelectionFrame(document_.Get(), canvas_->Selection());
+    ASSERT_TRUE(frame);
+    EXPECT_DOUBLE_EQ(frame->x, 95);
+    EXPECT_DOUBLE_EQ(frame->y, 95);
+    const Shape beforeA = *document_.Get().FindShape(a), beforeB = *document_.Get().FindShape(b);
+    const Box handle = HandleBoxes(*frame)[3];
+    const RealPoint grab{handle.x + 3, handle.y + 3};
+    int edits = 0;
+    document_.SetListener([&] { ++edits; });
+    Mouse(wxEVT_LEFT_DOWN, grab);
+    Mouse(wxEVT_MOTION, {grab.x + frame->width, grab.y});  // twice as wide
+    Mouse(wxEVT_LEFT_UP, {grab.x + frame->width, grab.y});
+    EXPECT_EQ(edits, 1);
+    for (const auto& [id, before] : {std::pair{a, beforeA}, std::pair{b, beforeB}}) {
+        const Shape& after = *document_.Get().FindShape(id);
+        EXPECT_EQ(after.TextFont().PointSize(), before.TextFont().PointSize() * 2);
+        EXPECT_EQ(after.Size().x, measurer_.Measure(after.Text(), after.TextFont()).width + 15);
+        EXPECT_DOUBLE_EQ(after.Position().x, 95 + (before.Position().x - 95) * 2);
+    }
+    EXPECT_EQ(document_.Get().FindShape(c)->Position(), (RealPoint{400, 250}));
+    canvas_->Undo();
+    EXPECT_EQ(document_.Get().FindShape(a)->TextFont(), beforeA.TextFont());
+    EXPECT_EQ(document_.Get().FindShape(bc)->Source(), b);
+}
+
 TEST_F(CanvasTest, OddStoredScalesAndFarAwayShapesStillDrawAndRespond) {
     for (double stored : {0.0, -2.0, std::nan(""), 1e9, 0.001}) {
         SCOPED_TRACE(stored);
@@ -448,6 +494,28 @@ TEST_F(CanvasTest, ATextNoteIsPlacedWithTheEnteredText) {
     EXPECT_EQ(note.Text(), "Buy only\nin the London session");
     EXPECT_GT(note.Size().x, 100) << "fitted with the real font";
     EXPECT_TRUE(document_.Modified());
+
+    // A double click on the note edits its text, starting from it, as one edit; Cancel keeps it.
+    const ShapeId id = note.Id();
+    const Shape placed = note;
+    std::vector<std::string> offered;
+    canvas_->askNoteText = [&](const std::string& initial) -> std::optional<std::string> {
+        offered.push_back(initial);
+        return offered.size() == 1 ? std::optional<std::string>("Sell only") : std::nullopt;
+    };
+    for (int i = 0; i < 2; ++i) {
+        const RealPoint at = CentreOf(id);
+        Mouse(wxEVT_LEFT_DOWN, at);
+        Mouse(wxEVT_LEFT_UP, at);
+        Mouse(wxEVT_LEFT_DOWN, at);
+        Mouse(wxEVT_LEFT_DCLICK, at);
+        Mouse(wxEVT_LEFT_UP, at);
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"Buy only\nin the London session", "Sell only"}));
+    EXPECT_EQ(document_.Get().FindShape(id)->Text(), "Sell only");
+    EXPECT_LT(document_.Get().FindShape(id)->Size().x, placed.Size().x) << "refitted";
+    canvas_->Undo();
+    EXPECT_EQ(document_.Get().FindShape(id)->Text(), "Buy only\nin the London session");
 }
 
 // Fraction of pixels in the box that differ from the colour.
