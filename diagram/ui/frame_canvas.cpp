@@ -231,10 +231,13 @@ std::string FrameCanvas::Paste() {
     }
     try {
         WxTextMeasurer measurer;
-        document_.Edit([&](Diagram& diagram) { return PasteShapesFromText(diagram, xml, &measurer); });
+        // The pasted shapes become the selection, ready to be dragged off the originals.
+        selection_ = document_.Edit([&](Diagram& diagram) { return PasteShapesFromText(diagram, xml, &measurer); });
     } catch (const ktco::ExceptionCo& error) {
         return std::string("The shapes cannot be pasted: ") + error.what();
     }
+    hover_ = kNoShape;
+    NotifySelection();
     UpdateVirtualSize();
     Refresh(false);
     return {};

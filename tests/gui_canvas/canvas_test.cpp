@@ -4,11 +4,13 @@
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/process.h>
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -456,6 +458,58 @@ TEST_F(CanvasTest, RubberBandTakesWholeShapesWithTheirArrowsAndTheFrameScalesThe
     EXPECT_EQ(document_.Get().FindShape(bc)->Source(), b);
 }
 
+TEST_F(CanvasTest, CopiedShapesPasteSelectedHereAndIntoAnotherRunningProgram) {
+    const ShapeId start = PlaceThroughPicker(FrameCanvas::kToolStart, {100, 100}, library_.EventBlockNames().front());
+    const ShapeId block = PlaceThroughPicker(FrameCanvas::kToolBlock, {100, 250}, library_.ActionBlockNames().front());
+    Connect(start, block);
+    canvas_->Select({start, block});
+    canvas_->Copy();
+    const std::string blockText = document_.Get().FindShape(block)->BlockText();
+
+    // The other program is this test binary started again; the clipboard is served from here
+    // while it runs.
+    const fs::path out = fs::temp_directory_path() / ("vexan-paste-" + std::to_string(wxGetProcessId()) + ".ea4");
+    fs::remove(out);
+    struct Child : wxProcess {
+        bool ended = false;
+        int status = -1;
+        void OnTerminate(int, int code) override {
+            ended = true;
+            status = code;
+        }
+    } child;
+    const std::string exe = fs::read_symlink("/proc/self/exe").string();
+    const std::string option = "--paste-into=" + out.string();
+    const char* argv[] = {exe.c_str(), option.c_str(), nullptr};
+    const long pid = wxExecute(argv, wxEXEC_ASYNC, &child);
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 6000 && !child.ended; ++i) {
+        wxYield();
+        wxMilliSleep(5);
+    }
+    if (!child.ended) {
+        wxProcess::Kill(int(pid), wxSIGKILL);
+        for (int i = 0; i < 200 && !child.ended; ++i) wxYield(), wxMilliSleep(5);
+        if (!child.ended) child.Detach();
+        FAIL() << "the pasting program did not finish";
+    }
+    ASSERT_EQ(child.status, 0);
+    const Diagram pasted = LoadDiagram(out.string());
+    fs::remove(out);
+    std::vector<const Shape*> blocks, arrows;
+    for (const auto& shape : pasted.Shapes()) (shape->IsBlock() ? blocks : arrows).push_back(shape.get());
+    ASSERT_EQ(blocks.size(), 2u);
+    ASSERT_EQ(arrows.size(), 1u);
+    EXPECT_EQ(blocks[1]->BlockText(), blockText);
+    EXPECT_EQ(arrows[0]->Source(), blocks[0]->Id());
+    EXPECT_EQ(arrows[0]->Target(), blocks[1]->Id());
+
+    // Here the copies come selected, under new ids.
+    EXPECT_EQ(canvas_->Paste(), "");
+    EXPECT_EQ(canvas_->Selection().size(), 3u);
+    for (ShapeId id : canvas_->Selection()) EXPECT_TRUE(id != start && id != block) << id;
+}
+
 TEST_F(CanvasTest, OddStoredScalesAndFarAwayShapesStillDrawAndRespond) {
     for (double stored : {0.0, -2.0, std::nan(""), 1e9, 0.001}) {
         SCOPED_TRACE(stored);
@@ -628,3 +682,20 @@ TEST(NewDiagramDialogTest, ListsTheModesTemplatesAndGivesTheChosenPathOrNothing)
 }
 
 }  // namespace
+
+// The second program of the two-program paste: its own window pastes what the clipboard holds
+// and writes the diagram it got.
+int PasteIntoFile(const std::string& path) {
+    ktfx::BlockSchema library;
+    DiagramDocument document;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "paste");
+    auto* canvas = new FrameCanvas(frame, document, library);
+    frame->Show();
+    wxYield();
+    const std::string problem = canvas->Paste();
+    if (problem.empty()) SaveDiagram(document.Get(), path);
+    frame->Destroy();
+    wxYield();
+    if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
+    return problem.empty() ? 0 : 1;
+}

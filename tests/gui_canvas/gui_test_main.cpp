@@ -4,6 +4,10 @@
 #include <wx/image.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+
+int PasteIntoFile(const std::string& path);  // canvas_test.cpp
 
 namespace {
 class TestApp : public wxApp {
@@ -33,6 +37,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     wxSetAssertHandler(FailOnAssert);
+    if (argc == 2 && std::strncmp(argv[1], "--paste-into=", 13) == 0) {
+        const int code = PasteIntoFile(argv[1] + 13);
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+        return code;
+    }
     const int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
