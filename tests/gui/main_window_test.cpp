@@ -857,7 +857,7 @@ TEST_F(MainWindowTest, ToolsPanesAndGenerateScriptState) {
     for (const bool shown : {false, true}) {  // Grid twice: shown again, the tool kept
         Command(MainFrm::ID_GRID);
         EXPECT_EQ(frame.GridShown(), shown);
-        EXPECT_EQ(frame.Document().Get().Settings().GridShown(), shown);
+        EXPECT_EQ(frame.Document().Get().Settings().style, shown ? 1023 : 1011);  // show and snap together
         EXPECT_EQ(frame.ToolMode(), FrameCanvas::kToolBlock);
     }
     EXPECT_FALSE(frame.Document().Modified());  // the grid belongs to the file but is no edit
