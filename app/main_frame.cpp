@@ -623,6 +623,31 @@ void MainFrm::OnSelectAll(wxCommandEvent&) {
 // Commands whose dialogs or canvas operations come later: present, greyed out.
 void MainFrm::OnUpdateInactive(wxUpdateUIEvent& event) { event.Enable(false); }
 
+// Picture and paper. None of them changes the document.
+
+void MainFrm::OnExportPicture(wxCommandEvent&) {
+    PicturePrompts prompts;
+    prompts.chooseFile = [this] { return choosePictureFile(this); };
+    prompts.message = [this](const std::string& text, const std::string& caption) {
+        prompts_->Message(this, text, caption);
+    };
+    ExportPictureWithUI(document_.Get(), canvas_->Scale(), prompts);
+}
+
+void MainFrm::OnPrint(wxCommandEvent&) {
+    DiagramPrintout printout(document_.Get(), pageSetup_);
+    if (!runPrinter(this, printout, pageSetup_)) ShowError("The chart could not be printed.");
+}
+
+void MainFrm::OnPrintPreview(wxCommandEvent&) {
+    if (!ShowPrintPreview(this, document_.Get(), pageSetup_)) ShowError("The print preview could not be opened.");
+}
+
+void MainFrm::OnPageSetup(wxCommandEvent&) { setupPage(this, pageSetup_); }
+
+// Export, Print and Print preview need something to draw; Page setup is always there.
+void MainFrm::OnUpdateOutput(wxUpdateUIEvent& event) { event.Enable(!document_.Get().Shapes().empty()); }
+
 void MainFrm::OnTogglePane(wxCommandEvent& event) {
     wxAuiPaneInfo& pane = panes_.GetPane(PaneOf(event.GetId()));
     if (!pane.IsOk()) return;
@@ -766,10 +791,13 @@ wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
     EVT_UPDATE_UI(wxID_CUT, MainFrm::OnUpdateCopy)
     EVT_UPDATE_UI(wxID_COPY, MainFrm::OnUpdateCopy)
     EVT_UPDATE_UI(wxID_PASTE, MainFrm::OnUpdatePaste)
-    EVT_UPDATE_UI(wxID_PRINT, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI(wxID_PREVIEW, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI(wxID_PRINT_SETUP, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI(MainFrm::ID_EXPORT_BMP, MainFrm::OnUpdateInactive)
+    EVT_MENU(MainFrm::ID_EXPORT_BMP, MainFrm::OnExportPicture)
+    EVT_MENU(wxID_PRINT, MainFrm::OnPrint)
+    EVT_MENU(wxID_PREVIEW, MainFrm::OnPrintPreview)
+    EVT_MENU(wxID_PRINT_SETUP, MainFrm::OnPageSetup)
+    EVT_UPDATE_UI(wxID_PRINT, MainFrm::OnUpdateOutput)
+    EVT_UPDATE_UI(wxID_PREVIEW, MainFrm::OnUpdateOutput)
+    EVT_UPDATE_UI(MainFrm::ID_EXPORT_BMP, MainFrm::OnUpdateOutput)
     EVT_UPDATE_UI_RANGE(MainFrm::ID_IMPORT_INDICATOR, MainFrm::ID_EXPORTED_PARAMETERS, MainFrm::OnUpdateInactive)
     EVT_UPDATE_UI_RANGE(MainFrm::ID_CODE_LIBRARY, MainFrm::ID_DELETE_BLOCKS, MainFrm::OnUpdateInactive)
     EVT_MENU(MainFrm::ID_TOGGLE_OUTPUT, MainFrm::OnTogglePane)

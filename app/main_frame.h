@@ -1,14 +1,17 @@
 #pragma once
 
 #include <wx/aui/framemanager.h>
+#include <wx/cmndata.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/user_prompts.h"
 #include "diagram/diagram_document.h"
+#include "diagram/ui/canvas_output.h"
 #include "engine/block_schema.h"
 #include "settings/generator_mode.h"
 #include "settings/settings.h"
@@ -110,6 +113,14 @@ public:
     wxColourPickerCtrl* HoverPicker() const { return hoverPicker_; }
     bool GridShown() const { return grid_; }
     int ToolMode() const;
+    // Print, Print preview and Page setup share it: A4 and 15 mm margins until changed.
+    const wxPageSetupDialogData& PageSetup() const { return pageSetup_; }
+
+    // The dialogs of Export, Print and Page setup (the toolkit's own by default); tests answer
+    // them. runPrinter answers false when printing failed.
+    std::function<PictureChoice(wxWindow*)> choosePictureFile = AskPictureFile;
+    std::function<bool(wxWindow*, wxPrintout&, wxPageSetupDialogData&)> runPrinter = PrintDiagram;
+    std::function<void(wxWindow*, wxPageSetupDialogData&)> setupPage = AskPageSetup;
 
 private:
     void BuildMenus();
@@ -145,6 +156,11 @@ private:
     void OnSelectAll(wxCommandEvent& event);
     void OnUpdateDelete(wxUpdateUIEvent& event);
     void OnUpdateInactive(wxUpdateUIEvent& event);
+    void OnExportPicture(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
+    void OnPrintPreview(wxCommandEvent& event);
+    void OnPageSetup(wxCommandEvent& event);
+    void OnUpdateOutput(wxUpdateUIEvent& event);
     void OnTogglePane(wxCommandEvent& event);
     void OnUpdateTogglePane(wxUpdateUIEvent& event);
     void OnGenerate(wxCommandEvent& event);
@@ -166,6 +182,7 @@ private:
     Settings settings_;
     int mode_ = kModeEa4;
     bool grid_ = true;
+    wxPageSetupDialogData pageSetup_ = DefaultPageSetup();
 
     ktfx::BlockSchema library_;
     DiagramDocument document_;
