@@ -27,7 +27,7 @@ namespace {
 constexpr long kCanvasPrintBackground = 1024;
 // A picture is drawn in bands of at most this many pixels, so only the image itself is held
 // whole.
-constexpr long kBandPixels = 4L << 20;
+constexpr long kBandPixels = 1L << 20;
 // Texts and arrow heads reach a little beyond the boxes.
 constexpr double kReach = 50;
 
