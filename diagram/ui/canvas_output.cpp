@@ -30,6 +30,9 @@ constexpr long kCanvasPrintBackground = 1024;
 constexpr long kBandPixels = 1L << 20;
 // Texts and arrow heads reach a little beyond the boxes.
 constexpr double kReach = 50;
+// The painter leaves out what lies beyond this distance from the origin; a picture out there
+// would come out blank.
+constexpr double kPainterReach = 100000;
 
 Box Grown(const Box& box, double by) { return {box.x - by, box.y - by, box.width + 2 * by, box.height + 2 * by}; }
 
@@ -69,6 +72,8 @@ wxImage DrawPicture(const Diagram& diagram, double scale) {
     PictureProblem problem = PictureProblem::None;
     const PictureLayout layout = LayoutPicture(diagram, scale, problem);
     if (problem != PictureProblem::None) return wxImage();
+    const Box& area = layout.area;
+    if (std::max({-area.x, -area.y, area.Right(), area.Bottom()}) > kPainterReach) return wxImage();
     wxImage picture(layout.width, layout.height, false);
     if (!picture.IsOk()) return wxImage();
     const int bandHeight = int(std::clamp(kBandPixels / layout.width, 1L, long(layout.height)));

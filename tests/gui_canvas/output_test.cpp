@@ -190,6 +190,8 @@ TEST_F(OutputTest, FailedExportSaysSoAndKeepsWhatWasThere) {
     std::filesystem::create_directory(Path("folder.bmp"));
     Diagram tooLarge;
     AddBlock(tooLarge, {0, 0, 20000, 50}, kRed);
+    Diagram farAway;
+    AddBlock(farAway, {5e8, 5e8, 100, 50}, kRed);
 
     struct Case {
         const char* what;
@@ -198,6 +200,7 @@ TEST_F(OutputTest, FailedExportSaysSoAndKeepsWhatWasThere) {
     } cases[] = {
         {"empty diagram", Diagram(), old},
         {"beyond the toolkit's side", tooLarge, old},
+        {"far beyond what the painter draws", farAway, old},
         {"folder that is a file", TwoBlocks(), Path("file/chart.bmp")},
         {"a folder in the way", TwoBlocks(), Path("folder.bmp")},
     };
