@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 
 #include "diagram/property_tables.h"
 #include "diagram/value_text.h"
@@ -46,12 +47,16 @@ bool FindSizeToken(const std::string& text, size_t& start, size_t& length) {
     return found;
 }
 
+// The shape and everything nested in it, parents first.
 template <typename Visit>
-void VisitShapes(const std::vector<std::unique_ptr<Shape>>& shapes, const Visit& visit) {
-    for (const auto& shape : shapes) {
-        visit(*shape);
-        VisitShapes(shape->Children(), visit);
-    }
+void VisitShape(const Shape& shape, const Visit& visit) {
+    visit(shape);
+    for (const auto& child : shape.Children()) VisitShape(*child, visit);
+}
+
+template <typename Visit>
+void VisitShapes(const std::vector<std::shared_ptr<const Shape>>& shapes, const Visit& visit) {
+    for (const auto& shape : shapes) VisitShape(*shape, visit);
 }
 
 XmlElement Item(const std::string& text) { return XmlElement{"item", {}, text, {}}; }
@@ -336,30 +341,32 @@ Diagram::Diagram() {
     settings_.acceptedShapes = {"All"};
 }
 
-Diagram::Diagram(const Diagram& other) : settings_(other.settings_) {
-    shapes_.reserve(other.shapes_.size());
-    for (const auto& shape : other.shapes_) shapes_.push_back(std::make_unique<Shape>(*shape));
-    RebuildIndex();
-}
-
-Diagram& Diagram::operator=(const Diagram& other) {
-    if (this != &other) {
-        Diagram copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
+Diagram::Diagram(const Diagram& other) = default;
+Diagram& Diagram::operator=(const Diagram& other) = default;
 Diagram::Diagram(Diagram&&) noexcept = default;
 Diagram& Diagram::operator=(Diagram&&) noexcept = default;
 Diagram::~Diagram() = default;
 
 const Shape* Diagram::FindShape(ShapeId id) const {
     if (id <= 0 || size_t(id) >= byId_.size()) return nullptr;
-    return byId_[size_t(id)];
+    return byId_[size_t(id)].shape;
 }
 
-Shape* Diagram::FindShape(ShapeId id) { return const_cast<Shape*>(static_cast<const Diagram*>(this)->FindShape(id)); }
+Shape* Diagram::FindShape(ShapeId id) {
+    if (!std::as_const(*this).FindShape(id)) return nullptr;
+    Own(byId_[size_t(id)].top);
+    // Every shape is made non-const and this diagram now holds it alone.
+    return const_cast<Shape*>(byId_[size_t(id)].shape);
+}
+
+Shape& Diagram::Own(size_t top) {
+    if (shapes_[top].use_count() > 1) {
+        auto own = std::make_shared<Shape>(*shapes_[top]);
+        shapes_[top] = own;
+        Index(*own, top);
+    }
+    return const_cast<Shape&>(*shapes_[top]);
+}
 
 Shape& Diagram::AddShape(Shape shape) {
     std::function<void(const Shape&)> check = [&](const Shape& s) {
@@ -368,42 +375,58 @@ Shape& Diagram::AddShape(Shape shape) {
         for (const auto& child : s.Children()) check(*child);
     };
     check(shape);
-    auto added = std::make_unique<Shape>(std::move(shape));
+    auto added = std::make_shared<Shape>(std::move(shape));
     std::function<void(Shape&)> takeHover = [&](Shape& s) {
         if (s.Kind() != ShapeKind::Other)
             s.SetProperty(StoredProperty{"hover_color", "", FormatColour(settings_.hoverColour), {}});
         for (auto& child : s.children_) takeHover(*child);
     };
     takeHover(*added);
-    Register(*added);
-    shapes_.push_back(std::move(added));
-    return *shapes_.back();
+    Register(*added, shapes_.size());
+    shapes_.push_back(added);
+    return *added;
 }
 
 bool Diagram::RemoveShape(ShapeId id) {
-    const Shape* shape = FindShape(id);
+    const Shape* shape = std::as_const(*this).FindShape(id);
     if (!shape) return false;
     std::unordered_set<ShapeId> removed;
-    std::function<void(const Shape&)> collect = [&](const Shape& s) {
-        removed.insert(s.Id());
-        for (const auto& child : s.Children()) collect(*child);
+    VisitShape(*shape, [&](const Shape& s) { removed.insert(s.Id()); });
+    const auto doomed = [&](const Shape& s) {
+        return s.Id() == id ||
+               (s.Kind() == ShapeKind::Line && (removed.count(s.Source()) != 0 || removed.count(s.Target()) != 0));
     };
-    collect(*shape);
-    std::function<void(std::vector<std::unique_ptr<Shape>>&)> prune = [&](std::vector<std::unique_ptr<Shape>>& list) {
-        for (auto it = list.begin(); it != list.end();) {
-            const Shape& s = **it;
-            const bool attached =
-                s.Kind() == ShapeKind::Line && (removed.count(s.Source()) != 0 || removed.count(s.Target()) != 0);
-            if (s.Id() == id || attached) {
-                Unregister(s);
-                it = list.erase(it);
+    std::function<bool(const Shape&)> holdsDoomed = [&](const Shape& s) {
+        return std::any_of(s.Children().begin(), s.Children().end(),
+                           [&](const auto& child) { return doomed(*child) || holdsDoomed(*child); });
+    };
+    std::function<void(Shape&)> prune = [&](Shape& s) {
+        for (auto it = s.children_.begin(); it != s.children_.end();) {
+            if (doomed(**it)) {
+                Unregister(**it);
+                it = s.children_.erase(it);
             } else {
-                prune((*it)->children_);
+                prune(**it);
                 ++it;
             }
         }
     };
-    prune(shapes_);
+    // Only a top-level shape that loses nested shapes is changed, so only that one is copied
+    // if shared; the others keep their place in order and move up.
+    size_t kept = 0;
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+        if (doomed(*shapes_[i])) {
+            Unregister(*shapes_[i]);
+            continue;
+        }
+        if (holdsDoomed(*shapes_[i])) prune(Own(i));
+        if (kept != i) {
+            shapes_[kept] = std::move(shapes_[i]);
+            Index(*shapes_[kept], kept);
+        }
+        ++kept;
+    }
+    shapes_.erase(shapes_.begin() + long(kept), shapes_.end());
     return true;
 }
 
@@ -432,40 +455,45 @@ std::vector<ShapeId> Diagram::OutgoingTargets(ShapeId id) const {
 }
 
 ShapeId Diagram::TakeFreeId() {
-    if (byId_.empty()) byId_.push_back(nullptr);  // id 0 is never used
-    while (size_t(firstFree_) < byId_.size() && byId_[size_t(firstFree_)]) ++firstFree_;
-    if (size_t(firstFree_) == byId_.size()) byId_.push_back(nullptr);
+    if (byId_.empty()) byId_.emplace_back();  // id 0 is never used
+    while (size_t(firstFree_) < byId_.size() && byId_[size_t(firstFree_)].shape) ++firstFree_;
+    if (size_t(firstFree_) == byId_.size()) byId_.emplace_back();
     return firstFree_++;
 }
 
-void Diagram::Register(Shape& shape) {
+void Diagram::Register(Shape& shape, size_t top) {
     shape.id_ = TakeFreeId();
-    byId_[size_t(shape.id_)] = &shape;
+    byId_[size_t(shape.id_)] = IndexEntry{&shape, top};
     ++count_;
-    for (auto& child : shape.children_) Register(*child);
+    for (auto& child : shape.children_) Register(*child, top);
 }
 
 void Diagram::Unregister(const Shape& shape) {
-    if (shape.id_ > 0 && size_t(shape.id_) < byId_.size() && byId_[size_t(shape.id_)] == &shape) {
-        byId_[size_t(shape.id_)] = nullptr;
+    if (shape.id_ > 0 && size_t(shape.id_) < byId_.size() && byId_[size_t(shape.id_)].shape == &shape) {
+        byId_[size_t(shape.id_)] = IndexEntry{};
         firstFree_ = std::min(firstFree_, shape.id_);
         --count_;
     }
     for (const auto& child : shape.children_) Unregister(*child);
 }
 
-void Diagram::RebuildIndex() {
-    byId_.assign(1, nullptr);
-    count_ = 0;
-    std::function<void(Shape&)> index = [&](Shape& shape) {
-        if (shape.id_ > 0) {
-            if (size_t(shape.id_) >= byId_.size()) byId_.resize(size_t(shape.id_) + 1, nullptr);
-            byId_[size_t(shape.id_)] = &shape;
+// Points the ids of shape and its nested shapes at them, held at top; gives how many there are.
+size_t Diagram::Index(const Shape& shape, size_t top) {
+    size_t count = 0;
+    VisitShape(shape, [&](const Shape& s) {
+        if (s.id_ > 0) {
+            if (size_t(s.id_) >= byId_.size()) byId_.resize(size_t(s.id_) + 1);
+            byId_[size_t(s.id_)] = IndexEntry{&s, top};
         }
-        ++count_;
-        for (auto& child : shape.children_) index(*child);
-    };
-    for (auto& shape : shapes_) index(*shape);
+        ++count;
+    });
+    return count;
+}
+
+void Diagram::RebuildIndex() {
+    byId_.assign(1, IndexEntry{});
+    count_ = 0;
+    for (size_t top = 0; top < shapes_.size(); ++top) count_ += Index(*shapes_[top], top);
     firstFree_ = 1;
 }
 

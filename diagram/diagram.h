@@ -4,6 +4,7 @@
 // canvas settings, with fonts and colours as plain values. The wx canvas draws it; the generator
 // reads it; diagram_file.h reads and writes it as XML.
 
+#include <experimental/propagate_const>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -113,7 +114,12 @@ public:
 };
 
 class Diagram;
+class Shape;
 struct PropertyDef;
+
+// The shapes nested in a shape, owned by it; read through a const shape they are const too, so
+// a shape shared between copies of a diagram cannot be changed through its parent.
+using NestedShapes = std::vector<std::experimental::propagate_const<std::unique_ptr<Shape>>>;
 
 // One object of the diagram: a block, a note, an arrow or a kept unknown shape. A shape copies
 // deeply (nested child shapes included). Ids are given by the Diagram it belongs to.
@@ -189,7 +195,7 @@ public:
     bool RemoveProperty(const std::string& name);
 
     // Shapes nested inside this one (none for the shapes this system makes).
-    const std::vector<std::unique_ptr<Shape>>& Children() const { return children_; }
+    const NestedShapes& Children() const { return children_; }
 
 private:
     friend class Diagram;
@@ -214,7 +220,7 @@ private:
     ArrowHead sourceArrow_;
     ArrowHead targetArrow_;
     std::vector<StoredProperty> properties_;
-    std::vector<std::unique_ptr<Shape>> children_;
+    NestedShapes children_;
 };
 
 // Canvas style bits.
@@ -251,7 +257,10 @@ struct CanvasSettings {
 };
 
 // A whole diagram: shapes in canvas order (lines included, as stored), each with an id unique in
-// the diagram, and the canvas settings. Copies are deep.
+// the diagram, and the canvas settings. Copies share their top-level shapes (with what is nested
+// in them); a non-const operation gives the diagram its own copy of a shared shape before it
+// changes it, so no copy ever sees another's change. The undo history and drag previews copy
+// whole diagrams; this way a copy costs pointers, not shapes.
 class Diagram {
 public:
     Diagram();  // empty; style 1023 (grid shown and used, gradient), accepting "All"
@@ -264,18 +273,22 @@ public:
     const CanvasSettings& Settings() const { return settings_; }
     CanvasSettings& Settings() { return settings_; }
 
-    // Top-level shapes in canvas order (z-order: last on top).
-    const std::vector<std::unique_ptr<Shape>>& Shapes() const { return shapes_; }
+    // Top-level shapes in canvas order (z-order: last on top). Read-only, as they may be shared
+    // with copies: changes go through FindShape.
+    const std::vector<std::shared_ptr<const Shape>>& Shapes() const { return shapes_; }
     size_t ShapeCount() const { return count_; }  // every shape, nested ones included
 
-    // Any shape (nested ones included) by id; null if none. Pointers stay valid until that shape
-    // is removed.
+    // Any shape (nested ones included) by id; null if none. Const pointers stay valid until that
+    // shape is removed or changed. The non-const one first makes the shape (with the top-level
+    // shape holding it) this diagram's own; change it through that pointer only until the
+    // diagram is next copied.
     const Shape* FindShape(ShapeId id) const;
     Shape* FindShape(ShapeId id);
 
     // Appends a top-level shape (with its nested shapes) under the smallest free id; shapes of
     // known classes take the canvas hover colour. Raises ExceptionCo, adding nothing, when the
-    // diagram does not accept the class of the shape or of one nested in it.
+    // diagram does not accept the class of the shape or of one nested in it. The reference is
+    // for changes until the diagram is next copied, as with FindShape.
     Shape& AddShape(Shape shape);
     // Removes the shape with its nested shapes and every arrow attached to any of them.
     bool RemoveShape(ShapeId id);
@@ -290,14 +303,21 @@ public:
 private:
     friend class DiagramReader;
 
-    void Register(Shape& shape);
+    struct IndexEntry {
+        const Shape* shape = nullptr;
+        size_t top = 0;  // the place in shapes_ of the top-level shape holding it
+    };
+
+    Shape& Own(size_t top);
+    void Register(Shape& shape, size_t top);
     void Unregister(const Shape& shape);
+    size_t Index(const Shape& shape, size_t top);
     void RebuildIndex();
     ShapeId TakeFreeId();
 
     CanvasSettings settings_;
-    std::vector<std::unique_ptr<Shape>> shapes_;
-    std::vector<Shape*> byId_;  // index = id
+    std::vector<std::shared_ptr<const Shape>> shapes_;  // each made as a non-const Shape
+    std::vector<IndexEntry> byId_;                      // index = id
     size_t count_ = 0;
     ShapeId firstFree_ = 1;
 };

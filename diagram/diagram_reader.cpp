@@ -47,7 +47,7 @@ private:
     };
 
     void ReadSettings(const pugi::xml_node& object);
-    void ReadObject(const pugi::xml_node& node, int depth, bool insideLine, std::vector<std::unique_ptr<Shape>>& into);
+    void ReadObject(const pugi::xml_node& node, int depth, bool insideLine, NestedShapes& into);
     StoredProperty ReadProperty(const pugi::xml_node& node, int depth) const;
     XmlElement ReadElement(const pugi::xml_node& node, int depth) const;
     void ResolveLines();
@@ -60,7 +60,7 @@ private:
     const std::string& sourceName_;
     const std::vector<std::uint32_t>& lineStarts_;
     CanvasSettings settings_;
-    std::vector<std::unique_ptr<Shape>> shapes_;
+    NestedShapes shapes_;  // top-level, shared once read
     std::unordered_map<std::int64_t, Shape*> byStoredId_;
     std::unordered_set<std::int64_t> reportedDuplicates_;
     std::unordered_set<const Shape*> endsNotAllowed_;  // arrows and what is nested in them
@@ -136,8 +136,7 @@ void DiagramReader::ReadSettings(const pugi::xml_node& object) {
     }
 }
 
-void DiagramReader::ReadObject(const pugi::xml_node& node, int depth, bool insideLine,
-                               std::vector<std::unique_ptr<Shape>>& into) {
+void DiagramReader::ReadObject(const pugi::xml_node& node, int depth, bool insideLine, NestedShapes& into) {
     if (depth > kMaxDepth) Fail("shapes are nested more than " + std::to_string(kMaxDepth) + " levels deep", node);
     const std::string className = node.attribute("type").value();
     if (className.empty()) Fail("an object has no class name", node);
@@ -235,20 +234,18 @@ void DiagramReader::ResolveLines() {
         };
         for (const PendingLine& line : lines_)
             if (dropped.count(line.line)) dropChildren(*line.line);
-        std::function<void(std::vector<std::unique_ptr<Shape>>&)> prune =
-            [&](std::vector<std::unique_ptr<Shape>>& list) {
-                list.erase(
-                    std::remove_if(list.begin(), list.end(),
-                                   [&](const std::unique_ptr<Shape>& shape) { return dropped.count(shape.get()); }),
-                    list.end());
-                for (auto& shape : list) prune(shape->children_);
-            };
+        std::function<void(NestedShapes&)> prune = [&](NestedShapes& list) {
+            list.erase(
+                std::remove_if(list.begin(), list.end(), [&](const auto& shape) { return dropped.count(shape.get()); }),
+                list.end());
+            for (auto& shape : list) prune(shape->children_);
+        };
         prune(shapes_);
     }
 
     // Ids 1..N in document order, then the arrow ends follow their shapes.
     ShapeId next = 1;
-    std::function<void(std::vector<std::unique_ptr<Shape>>&)> number = [&](std::vector<std::unique_ptr<Shape>>& list) {
+    std::function<void(NestedShapes&)> number = [&](NestedShapes& list) {
         for (auto& shape : list) {
             shape->id_ = next++;
             number(shape->children_);
@@ -291,7 +288,8 @@ Diagram DiagramReader::Read(const pugi::xml_node& root) {
     ResolveLines();
 
     diagram.settings_ = std::move(settings_);
-    diagram.shapes_ = std::move(shapes_);
+    diagram.shapes_.reserve(shapes_.size());
+    for (auto& shape : shapes_) diagram.shapes_.emplace_back(std::move(std::experimental::get_underlying(shape)));
     diagram.RebuildIndex();
     return diagram;
 }
@@ -309,8 +307,7 @@ void AddLineStarts(const char* data, size_t from, size_t to, std::vector<std::ui
 Diagram LoadFromBuffer(char* data, size_t size, const std::vector<std::uint32_t>& lineStarts,
                        const LoadOptions& options, const std::string& sourceName) {
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer_inplace(data, size, kParseOptions, pugi::encoding_auto);
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace(data, size, kParseOptions, pugi::encoding_auto);
     DiagramReader reader(options, sourceName, lineStarts);
     if (!parsed)
         throw ktco::ExceptionCo("XML parsing error: '" + std::string(parsed.description()) + "' at " +
@@ -381,7 +378,8 @@ bool ReadSkeleton(char* data, size_t size, DiagramSkeleton& skeleton) {
                 if (!Named(object, "object")) continue;
                 if (!Shallow(object)) return false;
                 for (pugi::xml_node property = object.first_child(); property; property = property.next_sibling()) {
-                    if (!Named(property, "property") || std::strcmp(property.attribute("name").value(), "accepted_shapes") != 0)
+                    if (!Named(property, "property") ||
+                        std::strcmp(property.attribute("name").value(), "accepted_shapes") != 0)
                         continue;
                     // Only the usual "All"; anything else goes through the class checks of a load.
                     int items = 0;
@@ -488,7 +486,8 @@ Diagram LoadDiagram(const std::string& path, const LoadOptions& options) {
     std::unique_ptr<char[]> data;
     size_t size = 0;
     std::vector<std::uint32_t> lineStarts{0};
-    if (ReadRegularFile(path, data, size, &lineStarts)) return LoadFromBuffer(data.get(), size, lineStarts, options, path);
+    if (ReadRegularFile(path, data, size, &lineStarts))
+        return LoadFromBuffer(data.get(), size, lineStarts, options, path);
     // Anything else (a pipe, a file that changed while read) reads as before.
     lineStarts.assign(1, 0);
     std::string buffer = ktco::ReadWholeFile(path);

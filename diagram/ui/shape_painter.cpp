@@ -82,6 +82,26 @@ TextExtent WxTextMeasurer::Measure(const std::string& text, const Font& font) co
     return {int(w), int(h), int(lineHeight)};
 }
 
+// Leaves the context as it found it: no pen, brush or font of ours selected.
+ShapePainter::~ShapePainter() {
+    dc_.SetPen(wxNullPen);
+    dc_.SetBrush(wxNullBrush);
+    dc_.SetFont(wxNullFont);
+}
+
+// Each selection costs the context a new toolkit object, so an unchanged one is not selected again.
+void ShapePainter::UsePen(const wxPen& pen) {
+    if (pen_.IsOk() && pen.IsOk() && pen == pen_) return;
+    pen_ = pen;
+    dc_.SetPen(pen);
+}
+
+void ShapePainter::UseBrush(const wxBrush& brush) {
+    if (brush_.IsOk() && brush.IsOk() && brush == brush_) return;
+    brush_ = brush;
+    dc_.SetBrush(brush);
+}
+
 void ShapePainter::Line(RealPoint a, RealPoint b) {
     if (ClipSegment(clip_, a, b)) dc_.DrawLine(Pt(a), Pt(b));
 }
@@ -106,8 +126,8 @@ void ShapePainter::Draw(const Diagram& diagram, const PaintView& view, const Box
         if (shape->Kind() == ShapeKind::Line) DrawArrow(diagram, *shape, shape->Id() == view.hover);
 
     if (const std::optional<Box> frame = SelectionFrame(diagram, view.selection)) {
-        dc_.SetPen(wxPen(wxColour(100, 100, 100), 1, wxPENSTYLE_DOT));
-        dc_.SetBrush(*wxTRANSPARENT_BRUSH);
+        UsePen(wxPen(wxColour(100, 100, 100), 1, wxPENSTYLE_DOT));
+        UseBrush(*wxTRANSPARENT_BRUSH);
         Rectangle(*frame);
         DrawHandles(*frame);
     } else if (view.selection.size() == 1) {
@@ -121,12 +141,12 @@ void ShapePainter::Draw(const Diagram& diagram, const PaintView& view, const Box
         }
 
     if (view.pendingArrow) {
-        dc_.SetPen(wxPen(ToWxColour(diagram.Settings().hoverColour), 1, wxPENSTYLE_SHORT_DASH));
+        UsePen(wxPen(ToWxColour(diagram.Settings().hoverColour), 1, wxPENSTYLE_SHORT_DASH));
         Line(view.arrowFrom, view.arrowTo);
     }
     if (view.rubberBand) {
-        dc_.SetPen(wxPen(wxColour(100, 100, 100), 1, wxPENSTYLE_DOT));
-        dc_.SetBrush(*wxTRANSPARENT_BRUSH);
+        UsePen(wxPen(wxColour(100, 100, 100), 1, wxPENSTYLE_DOT));
+        UseBrush(*wxTRANSPARENT_BRUSH);
         Rectangle(view.band);
     }
 }
@@ -135,16 +155,16 @@ void ShapePainter::DrawBackground(const CanvasSettings& settings, const Box& are
     const wxRect rect(TruncateToInt(area.x), TruncateToInt(area.y), TruncateToInt(area.width) + 1,
                       TruncateToInt(area.height) + 1);
     if (!withBackground) {
-        dc_.SetPen(*wxTRANSPARENT_PEN);
-        dc_.SetBrush(*wxWHITE_BRUSH);
+        UsePen(*wxTRANSPARENT_PEN);
+        UseBrush(*wxWHITE_BRUSH);
         dc_.DrawRectangle(rect);
         return;
     }
     if (settings.style & kCanvasGradient) {
         dc_.GradientFillLinear(rect, ToWxColour(settings.gradientFrom), ToWxColour(settings.gradientTo), wxSOUTH);
     } else {
-        dc_.SetPen(*wxTRANSPARENT_PEN);
-        dc_.SetBrush(wxBrush(ToWxColour(settings.backgroundColour)));
+        UsePen(*wxTRANSPARENT_PEN);
+        UseBrush(wxBrush(ToWxColour(settings.backgroundColour)));
         dc_.DrawRectangle(rect);
     }
     if (!settings.GridShown()) return;
@@ -153,10 +173,25 @@ void ShapePainter::DrawBackground(const CanvasSettings& settings, const Box& are
     double scale = 1, scaleY = 1;
     dc_.GetUserScale(&scale, &scaleY);
     if (step <= 0 || step * scale <= 3) return;
-    dc_.SetPen(wxPen(ToWxColour(settings.gridColour), 1));
+    UsePen(wxPen(ToWxColour(settings.gridColour), 1));
     const int left = rect.x - rect.x % step, top = rect.y - rect.y % step;
     for (int x = left; x <= rect.GetRight(); x += step) dc_.DrawLine(x, rect.y, x, rect.GetBottom() + 1);
     for (int y = top; y <= rect.GetBottom(); y += step) dc_.DrawLine(rect.x, y, rect.GetRight() + 1, y);
+}
+
+const ShapePainter::FontUse& ShapePainter::Use(const Font& font) {
+    for (const FontUse& use : fonts_)
+        if (use.font == font) return use;
+    FontUse use{font, ToWxFont(font), 0};
+    // The line height comes from this context's metrics, as Fit to text measured it.
+    wxCoord w = 0, h = 0, lineHeight = 0;
+    dc_.SetFont(use.wx);  // selected, not passed: a passed font is not used by every context
+    dc_.GetMultiLineTextExtent("X", &w, &h, &lineHeight);
+    use.lineHeight = int(lineHeight);
+    if (fonts_.size() >= 64) fonts_.clear();  // a diagram of many sizes: the scan stays short
+    fonts_.push_back(std::move(use));
+    font_ = &fonts_.back();
+    return fonts_.back();
 }
 
 void ShapePainter::DrawText(const Shape& shape, bool note) {
@@ -168,21 +203,32 @@ void ShapePainter::DrawText(const Shape& shape, bool note) {
         dc_.SetTextBackground(ToWxColour(fill.colour));
     }
     dc_.SetTextForeground(ToWxColour(shape.TextColour()));
-    const wxFont font = ToWxFont(shape.TextFont());
-    dc_.SetFont(font);
-    // The line height comes from this context's metrics, as Fit to text measured it.
-    wxCoord w = 0, h = 0, lineHeight = 0;
-    dc_.GetMultiLineTextExtent("X", &w, &h, &lineHeight);
+    const FontUse& font = Use(shape.TextFont());
+    const int lineHeight = font.lineHeight;
     const std::vector<std::string> lines = TextLines(shape.Text());
     const RealPoint p = shape.Position();
     const Box reach{clip_.x - 5000, clip_.y - 5000, clip_.width + 10000, clip_.height + 10000};
+    // Text too small to read is drawn as a grey stroke per line: far cheaper than laying it out.
+    double scaleX = 1, scaleY = 1;
+    dc_.GetUserScale(&scaleX, &scaleY);
+    const bool stroke = lineHeight * scaleY < 5;
+    if (stroke) UsePen(wxPen(wxColour(150, 150, 150), 1));
+    if (!stroke && &font != font_) {
+        dc_.SetFont(font.wx);
+        font_ = &font;
+    }
     for (size_t i = 0; i < lines.size(); ++i) {
         const int x = TruncateToInt(p.x) + (note ? 0 : 7);
         const int y = TruncateToInt(p.y) + (note ? 0 : 7) + int(i) * lineHeight;
-        if (reach.Contains({double(x), double(y)})) dc_.DrawText(wxString::FromUTF8(lines[i]), x, y);
+        if (!reach.Contains({double(x), double(y)})) continue;
+        if (stroke) {
+            const double width = std::min(shape.Size().x - 14, lines[i].size() * lineHeight * 0.45);
+            if (width >= 1) dc_.DrawLine(x, y + lineHeight / 2, x + int(width), y + lineHeight / 2);
+        } else {
+            dc_.DrawText(wxString::FromUTF8(lines[i]), x, y);
+        }
     }
     dc_.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc_.SetFont(wxNullFont);
 }
 
 void ShapePainter::DrawShape(const Diagram& diagram, const Shape& shape, bool hover) {
@@ -190,76 +236,72 @@ void ShapePainter::DrawShape(const Diagram& diagram, const Shape& shape, bool ho
     if (shape.Kind() != ShapeKind::Line && !Intersects(box, clip_)) return;
     switch (shape.Kind()) {
         case ShapeKind::Logic:
-            dc_.SetPen(hover ? wxPen(ToWxColour(HoverOf(diagram, shape)), 1) : ToWxPen(BorderOf(shape)));
-            dc_.SetBrush(ToWxBrush(FillOf(shape)));
+            UsePen(hover ? wxPen(ToWxColour(HoverOf(diagram, shape)), 1) : ToWxPen(BorderOf(shape)));
+            UseBrush(ToWxBrush(FillOf(shape)));
             Rectangle(box);
             DrawText(shape, false);
             break;
         case ShapeKind::RLogic:
             // Start blocks keep their look under the mouse.
-            dc_.SetPen(ToWxPen(BorderOf(shape)));
-            dc_.SetBrush(ToWxBrush(FillOf(shape)));
+            UsePen(ToWxPen(BorderOf(shape)));
+            UseBrush(ToWxBrush(FillOf(shape)));
             Rectangle(box, shape.Radius());
             DrawText(shape, false);
             break;
         case ShapeKind::Text:
             if (hover) {
-                dc_.SetPen(wxPen(ToWxColour(HoverOf(diagram, shape)), 1));
-                dc_.SetBrush(*wxTRANSPARENT_BRUSH);
+                UsePen(wxPen(ToWxColour(HoverOf(diagram, shape)), 1));
+                UseBrush(*wxTRANSPARENT_BRUSH);
                 Rectangle(box);
             }
             DrawText(shape, true);
             break;
         case ShapeKind::Other:
             // Kept shapes of other classes show as a light outline, so they can be found and deleted.
-            dc_.SetPen(wxPen(wxColour(160, 160, 160), 1, wxPENSTYLE_SHORT_DASH));
-            dc_.SetBrush(*wxTRANSPARENT_BRUSH);
+            UsePen(wxPen(wxColour(160, 160, 160), 1, wxPENSTYLE_SHORT_DASH));
+            UseBrush(*wxTRANSPARENT_BRUSH);
             if (box.width > 0 && box.height > 0) Rectangle(box);
             break;
         case ShapeKind::Line:
             DrawArrow(diagram, shape, hover);
             break;
     }
-    dc_.SetPen(wxNullPen);
-    dc_.SetBrush(wxNullBrush);
 }
 
 void ShapePainter::DrawArrow(const Diagram& diagram, const Shape& line, bool hover) {
     const std::vector<RealPoint> path = ArrowPath(diagram, line);
     if (path.size() < 2) return;
     const wxPen pen = hover ? wxPen(ToWxColour(HoverOf(diagram, line)), 1) : ToWxPen(BorderOf(line));
-    dc_.SetPen(pen);
+    UsePen(pen);
     for (size_t i = 1; i < path.size(); ++i) Line(path[i - 1], path[i]);
-    dc_.SetPen(wxPen(*wxBLACK, 1));
-    dc_.SetBrush(*wxWHITE_BRUSH);
+    UsePen(wxPen(*wxBLACK, 1));
+    UseBrush(*wxWHITE_BRUSH);
     if (!line.TargetArrow().className.empty() && clip_.Contains(path.back())) {
         if (line.TargetArrow().className == "wxSFCircleArrow") {
             dc_.DrawCircle(Pt(path.back()), 4);
         } else {
             const std::vector<RealPoint> head = SolidHead(path.back(), path[path.size() - 2]);
             wxPoint points[3] = {Pt(head[0]), Pt(head[1]), Pt(head[2])};
-            if (line.TargetArrow().className == "wxSFSolidArrow") dc_.SetBrush(*wxBLACK_BRUSH);
+            if (line.TargetArrow().className == "wxSFSolidArrow") UseBrush(*wxBLACK_BRUSH);
             dc_.DrawPolygon(3, points);
         }
     }
     if (!line.SourceArrow().className.empty() && clip_.Contains(path.front())) {
         if (line.SourceArrow().className == "wxSFCircleArrow") {
-            dc_.SetBrush(*wxWHITE_BRUSH);
+            UseBrush(*wxWHITE_BRUSH);
             dc_.DrawCircle(Pt(path.front()), 4);
         } else {
             const std::vector<RealPoint> head = SolidHead(path.front(), path[1]);
             wxPoint points[3] = {Pt(head[0]), Pt(head[1]), Pt(head[2])};
-            dc_.SetBrush(*wxBLACK_BRUSH);
+            UseBrush(*wxBLACK_BRUSH);
             dc_.DrawPolygon(3, points);
         }
     }
-    dc_.SetPen(wxNullPen);
-    dc_.SetBrush(wxNullBrush);
 }
 
 void ShapePainter::DrawHandles(const Box& box) {
-    dc_.SetPen(*wxBLACK_PEN);
-    dc_.SetBrush(*wxBLACK_BRUSH);
+    UsePen(*wxBLACK_PEN);
+    UseBrush(*wxBLACK_BRUSH);
     if (box.width <= 1 && box.height <= 1) {
         if (clip_.Contains({box.x, box.y})) dc_.DrawRectangle(TruncateToInt(box.x) - 3, TruncateToInt(box.y) - 3, 7, 7);
     } else {
@@ -268,8 +310,6 @@ void ShapePainter::DrawHandles(const Box& box) {
                 dc_.DrawRectangle(TruncateToInt(h.x), TruncateToInt(h.y), TruncateToInt(h.width),
                                   TruncateToInt(h.height));
     }
-    dc_.SetPen(wxNullPen);
-    dc_.SetBrush(wxNullBrush);
 }
 
 wxBitmap DrawDiagramBitmap(const Diagram& diagram, double scale) {

@@ -2,6 +2,7 @@
 
 #include <wx/dc.h>
 
+#include <deque>
 #include <vector>
 
 #include "diagram/diagram.h"
@@ -26,6 +27,9 @@ struct PaintView {
 class ShapePainter {
 public:
     explicit ShapePainter(wxDC& dc) : dc_(dc) {}
+    ~ShapePainter();
+    ShapePainter(const ShapePainter&) = delete;
+    ShapePainter& operator=(const ShapePainter&) = delete;
 
     // Background over the logical area, then blocks and notes, then arrows on top, then the
     // view's marks.
@@ -37,13 +41,26 @@ public:
     void DrawHandles(const Box& box);
 
 private:
+    struct FontUse {
+        Font font;
+        wxFont wx;
+        int lineHeight = 0;
+    };
+    // The toolkit font and its line height on this context, made once per font of a paint.
+    const FontUse& Use(const Font& font);
     void DrawText(const Shape& shape, bool note);
+    void UsePen(const wxPen& pen);
+    void UseBrush(const wxBrush& brush);
     void Line(RealPoint a, RealPoint b);
     void Rectangle(const Box& box, double radius = 0);
 
     wxDC& dc_;
     // Only this part is drawn; outside it coordinates may exceed what the toolkit takes.
     Box clip_{-100000, -100000, 200000, 200000};
+    std::deque<FontUse> fonts_;      // references stay valid as it grows
+    const FontUse* font_ = nullptr;  // selected in the context
+    wxPen pen_;
+    wxBrush brush_;
 };
 
 // Text extents from a wx drawing context, so Fit to text uses the real font metrics.

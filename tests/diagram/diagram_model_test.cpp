@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "diagram/diagram.h"
+#include "diagram/diagram_clipboard.h"
 #include "diagram/diagram_document.h"
+#include "diagram/diagram_file.h"
+#include "diagram/shape_geometry.h"
 #include "diagram/value_text.h"
 #include "ktco/exception_co.h"
 
 using vexan::Diagram;
 using vexan::Font;
 using vexan::RealPoint;
+using vexan::SaveDiagramToText;
 using vexan::Shape;
 using vexan::ShapeId;
 using vexan::ShapeKind;
@@ -220,20 +226,12 @@ TEST(DiagramTest, OutgoingTargetsFollowTheArrowOrder) {
     EXPECT_TRUE(index.OutgoingTargets(3).empty());
 }
 
-TEST(DiagramTest, CopiesAreDeepAndAddingChecksTheAcceptedClasses) {
+TEST(DiagramTest, AddedShapesTakeTheHoverColourAndAddingChecksTheAcceptedClasses) {
     Diagram original;
     original.Settings().hoverColour = {9, 9, 9, 255};
     Shape& added = original.AddShape(Shape::NewBlock(ShapeKind::RLogic, "Start", "block.name=Start", {1, 2}));
     ASSERT_NE(added.FindProperty("hover_color"), nullptr);
-    EXPECT_EQ(added.FindProperty("hover_color")->text, "9,9,9,255");  // shapes take the canvas hover colour
-
-    Diagram copy = original;
-    copy.FindShape(1)->SetBlockText("changed");
-    copy.AddShape(Shape::NewArrow(1, 1));
-    EXPECT_EQ(original.FindShape(1)->BlockText(), "block.name=Start");
-    EXPECT_EQ(original.ShapeCount(), 1u);
-    EXPECT_EQ(copy.FindShape(1)->BlockText(), "changed");
-    EXPECT_NE(copy.FindShape(1), original.FindShape(1));
+    EXPECT_EQ(added.FindProperty("hover_color")->text, "9,9,9,255");
 
     Diagram picky;
     picky.Settings().acceptedShapes = {"LogicShape"};
@@ -245,6 +243,129 @@ TEST(DiagramTest, CopiesAreDeepAndAddingChecksTheAcceptedClasses) {
         EXPECT_EQ(std::string(e.what()), "The diagram does not accept shapes of the class \"RLogicShape\".");
     }
     EXPECT_EQ(picky.ShapeCount(), 1u);
+}
+
+// Blocks 1 and 2 (with block texts), a kept shape 3 of an unknown class holding block 4 and
+// an arrow 4->2 (5), and an arrow 1->2 (6).
+Diagram SharingFixture() {
+    auto block = [](int id, int x) {
+        return "<object type=\"LogicShape\"><property name=\"id\" type=\"long\">" + std::to_string(id) +
+               "</property><property name=\"text\" type=\"string\">B" + std::to_string(id) +
+               "</property><property name=\"string\" type=\"string\">block.name=B" + std::to_string(id) +
+               "</property><property name=\"relative_position\" type=\"realpoint\">" + std::to_string(x) +
+               ",50</property></object>";
+    };
+    auto arrow = [](int id, int source, int target) {
+        return "<object type=\"wxSFLineShape\"><property name=\"id\" type=\"long\">" + std::to_string(id) +
+               "</property><property name=\"source\" type=\"long\">" + std::to_string(source) +
+               "</property><property name=\"target\" type=\"long\">" + std::to_string(target) + "</property></object>";
+    };
+    const std::string chart = "<chart>" + block(1, 10) + block(2, 200) +
+                              "<object type=\"MyShape\"><property name=\"id\" type=\"long\">3</property>" +
+                              block(4, 400) + arrow(5, 4, 2) + "</object>" + arrow(6, 1, 2) + "</chart>";
+    return vexan::LoadDiagramFromText(chart);
+}
+
+// A shape that must exist, without crashing the test when it does not.
+Shape& Existing(Diagram& diagram, ShapeId id) {
+    Shape* shape = diagram.FindShape(id);
+    if (!shape) throw std::runtime_error("no shape " + std::to_string(id));
+    return *shape;
+}
+
+struct SharingCase {
+    std::string name;
+    std::vector<ShapeId> ownCopies;  // top-level shapes the change must not share any more
+    std::function<void(Diagram&)> change;
+};
+
+// Every way of changing a diagram, as the canvas, the clipboard and the alignments use them;
+// they also apply one after another.
+std::vector<SharingCase> SharingCases() {
+    return {
+        {"position",
+         {1},
+         [](Diagram& d) {
+             Existing(d, 1).SetPosition({300, 400});
+         }},
+        {"text", {2}, [](Diagram& d) { Existing(d, 2).SetText("renamed"); }},
+        {"block text", {1}, [](Diagram& d) { Existing(d, 1).SetBlockText("block.name=Other"); }},
+        {"property",
+         {2},
+         [](Diagram& d) {
+             Existing(d, 2).SetProperty({"my_tag", "string", "x", {}});
+         }},
+        {"nested child", {3}, [](Diagram& d) { Existing(d, 4).SetText("inner"); }},
+        {"align",
+         {1, 2},
+         [](Diagram& d) {
+             vexan::AlignShapes(d, {1, 2}, vexan::Alignment::Left);
+         }},
+        {"add",
+         {},
+         [](Diagram& d) {
+             d.AddShape(Shape::NewNote("new", {5, 5}));
+         }},
+        {"paste",
+         {},
+         [](Diagram& d) {
+             vexan::PasteShapesFromText(d, vexan::CopyShapesToText(d, {1, 2}));
+         }},
+        // Shapes after a removed one move up in canvas order and must still be found there.
+        {"remove, then rename a later shape",
+         {2},
+         [](Diagram& d) {
+             d.RemoveShape(1);
+             Existing(d, 2).SetText("renamed");
+         }},
+        // Takes arrow 6 and arrow 5 out of the kept shape 3.
+        {"remove", {3}, [](Diagram& d) { d.RemoveShape(2); }},
+        {"clear", {}, [](Diagram& d) { d.Clear(); }},
+    };
+}
+
+// Every shape reachable through Shapes() is found by its id, and nothing else is counted.
+void ExpectIndexMatchesShapes(const Diagram& diagram) {
+    size_t reachable = 0;
+    std::function<void(const Shape&)> check = [&](const Shape& shape) {
+        ++reachable;
+        EXPECT_EQ(diagram.FindShape(shape.Id()), &shape) << "id " << shape.Id();
+        for (const auto& child : shape.Children()) check(*child);
+    };
+    for (const auto& shape : diagram.Shapes()) check(*shape);
+    EXPECT_EQ(diagram.ShapeCount(), reachable);
+}
+
+const Shape* TopLevel(const Diagram& diagram, ShapeId id) {
+    for (const auto& shape : diagram.Shapes())
+        if (shape->Id() == id) return shape.get();
+    return nullptr;
+}
+
+TEST(DiagramTest, CopiesShareUnchangedShapesAndNeverSeeEachOthersChanges) {
+    for (const SharingCase& c : SharingCases()) {
+        for (const bool changeCopy : {true, false}) {
+            SCOPED_TRACE(c.name + (changeCopy ? " in the copy" : " in the original"));
+            Diagram original = SharingFixture();
+            Diagram copy = original;
+            const std::string before = SaveDiagramToText(original);
+            ASSERT_EQ(SaveDiagramToText(copy), before);
+            Diagram& changed = changeCopy ? copy : original;
+            const Diagram& kept = changeCopy ? original : copy;
+
+            c.change(changed);
+            EXPECT_EQ(SaveDiagramToText(kept), before);
+            EXPECT_NE(SaveDiagramToText(changed), before);
+            ExpectIndexMatchesShapes(kept);
+            ExpectIndexMatchesShapes(changed);
+            for (const auto& shape : kept.Shapes()) {
+                const Shape* now = TopLevel(changed, shape->Id());
+                if (!now) continue;  // removed
+                const bool own = std::count(c.ownCopies.begin(), c.ownCopies.end(), shape->Id()) != 0;
+                EXPECT_EQ(now != shape.get(), own) << "shape " << shape->Id();
+            }
+        }
+    }
 }
 
 TEST(DiagramTest, TypedPropertiesSetByNameReachTheirMembers) {
@@ -338,6 +459,44 @@ TEST(DiagramDocumentTest, UndoAndRedoWalkTheWholeDiagramStatesAndANewEditDropsTh
     EXPECT_FALSE(document.Redo());
     EXPECT_TRUE(document.Undo());
     EXPECT_EQ(NotesOf(document), "a;b;");
+}
+
+TEST(DiagramDocumentTest, UndoAndRedoRestoreEachStateExactlyWhateverTheLaterEditsChanged) {
+    vexan::DiagramDocument document;
+    document.Reset(SharingFixture(), "");
+    std::vector<std::string> states = {SaveDiagramToText(document.Get())};
+    for (const SharingCase& c : SharingCases()) {
+        document.Edit(c.change);
+        states.push_back(SaveDiagramToText(document.Get()));
+        ASSERT_NE(states.back(), states[states.size() - 2]) << c.name;
+    }
+    // A change of the shapes outside the history, as the canvas gives restored shapes the current
+    // hover colour, must not reach the states kept for redo.
+    const auto recolour = [](Diagram& diagram) {
+        std::vector<ShapeId> ids;
+        for (const auto& shape : diagram.Shapes()) ids.push_back(shape->Id());
+        for (ShapeId id : ids) Existing(diagram, id).SetProperty({"my_tag", "string", "recoloured", {}});
+    };
+    for (size_t i = states.size() - 1; i > 0; --i) {
+        SCOPED_TRACE("undo to state " + std::to_string(i - 1));
+        ASSERT_TRUE(document.Undo());
+        EXPECT_EQ(SaveDiagramToText(document.Get()), states[i - 1]);
+        ExpectIndexMatchesShapes(document.Get());
+        Diagram recoloured = document.Get();
+        recolour(recoloured);
+    }
+    EXPECT_FALSE(document.CanUndo());
+    document.Adjust(recolour);
+    const std::string recolouredFirst = SaveDiagramToText(document.Get());
+    for (size_t i = 1; i < states.size(); ++i) {
+        SCOPED_TRACE("redo to state " + std::to_string(i));
+        ASSERT_TRUE(document.Redo());
+        EXPECT_EQ(SaveDiagramToText(document.Get()), states[i]);
+        ExpectIndexMatchesShapes(document.Get());
+    }
+    while (document.Undo()) {
+    }
+    EXPECT_EQ(SaveDiagramToText(document.Get()), recolouredFirst);
 }
 
 TEST(DiagramDocumentTest, HistoryKeepsTheLast25StatesLeavesSettingsAloneAndIsClearedByReset) {
