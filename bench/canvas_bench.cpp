@@ -8,10 +8,8 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,11 +19,6 @@
 #include "engine/block_schema.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 const ktfx::BlockSchema& Library() {
     static const ktfx::BlockSchema library = [] {
@@ -114,16 +107,4 @@ BENCHMARK(BM_DragInThousandBlockDiagram)->Unit(benchmark::kMillisecond)->MinTime
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "The window toolkit could not start (no display?)\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
-}
+#include "wx_bench_main.h"
