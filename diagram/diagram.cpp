@@ -430,6 +430,16 @@ bool Diagram::RemoveShape(ShapeId id) {
     return true;
 }
 
+void Diagram::TakeHoverColour() {
+    const Colour colour = settings_.hoverColour;
+    for (size_t top = 0; top < shapes_.size(); ++top) {
+        const Shape& shape = *shapes_[top];
+        const StoredProperty* hover = shape.FindProperty("hover_color");
+        if (shape.Kind() != ShapeKind::Other && hover && ParseColour(hover->text) != colour)
+            Own(top).SetProperty(StoredProperty{"hover_color", "colour", FormatColour(colour), {}});
+    }
+}
+
 void Diagram::Clear() {
     shapes_.clear();
     byId_.clear();

@@ -292,6 +292,10 @@ public:
     Shape& AddShape(Shape shape);
     // Removes the shape with its nested shapes and every arrow attached to any of them.
     bool RemoveShape(ShapeId id);
+    // Gives the top-level shapes that show a hover colour the canvas's one (a state from the
+    // undo history may carry an older one). Shapes that have it already are not touched, so
+    // they stay shared with the history.
+    void TakeHoverColour();
     void Clear();  // all shapes; settings stay
 
     // The lines in the diagram's order (nested ones, never made by this system, in place).

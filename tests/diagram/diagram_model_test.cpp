@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diagram/diagram.h"
@@ -365,6 +366,30 @@ TEST(DiagramTest, CopiesShareUnchangedShapesAndNeverSeeEachOthersChanges) {
                 EXPECT_EQ(now != shape.get(), own) << "shape " << shape->Id();
             }
         }
+    }
+}
+
+TEST(DiagramTest, TakingTheHoverColourChangesOnlyShapesShowingAnotherOne) {
+    Diagram original = SharingFixture();  // loaded with the stock colour: no hover colours stored
+    original.AddShape(Shape::NewBlock(ShapeKind::Logic, "B7", "", {0, 0}));
+    original.AddShape(Shape::NewNote("N8", {0, 0}));
+    Diagram copy = original;
+    copy.TakeHoverColour();
+    for (size_t i = 0; i < copy.Shapes().size(); ++i) EXPECT_EQ(copy.Shapes()[i], original.Shapes()[i]) << i;
+
+    copy.Settings().hoverColour = {1, 2, 3, 255};
+    copy.TakeHoverColour();
+    for (ShapeId id = 1; id <= 8; ++id) {
+        SCOPED_TRACE(id);
+        const vexan::StoredProperty* now = std::as_const(copy).FindShape(id)->FindProperty("hover_color");
+        const vexan::StoredProperty* before = std::as_const(original).FindShape(id)->FindProperty("hover_color");
+        ASSERT_EQ(now != nullptr, id >= 7);
+        ASSERT_EQ(before != nullptr, id >= 7);
+        if (now) {
+            EXPECT_EQ(now->text, "1,2,3,255");
+            EXPECT_EQ(before->text, "120,120,255,255");
+        }
+        EXPECT_EQ(TopLevel(copy, id) != TopLevel(original, id), id >= 7);
     }
 }
 
