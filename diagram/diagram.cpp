@@ -487,6 +487,31 @@ void Diagram::Unregister(const Shape& shape) {
     for (const auto& child : shape.children_) Unregister(*child);
 }
 
+bool Diagram::BringToFront(const std::vector<ShapeId>& ids) {
+    std::vector<size_t> raised;  // places in shapes_, in the order of ids
+    for (ShapeId id : ids) {
+        const Shape* shape = std::as_const(*this).FindShape(id);
+        if (!shape || shape->Id() != shapes_[byId_[size_t(id)].top]->Id()) continue;  // nested
+        const size_t top = byId_[size_t(id)].top;
+        if (std::find(raised.begin(), raised.end(), top) == raised.end()) raised.push_back(top);
+    }
+    std::vector<bool> isRaised(shapes_.size(), false);
+    for (size_t top : raised) isRaised[top] = true;
+    std::vector<std::shared_ptr<const Shape>> order;
+    order.reserve(shapes_.size());
+    for (size_t i = 0; i < shapes_.size(); ++i)
+        if (!isRaised[i]) order.push_back(shapes_[i]);
+    for (size_t top : raised) order.push_back(shapes_[top]);
+    bool changed = false;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] != shapes_[i]) {
+            shapes_[i] = std::move(order[i]);
+            Index(*shapes_[i], i);
+            changed = true;
+        }
+    return changed;
+}
+
 // Points the ids of shape and its nested shapes at them, held at top; gives how many there are.
 size_t Diagram::Index(const Shape& shape, size_t top) {
     size_t count = 0;

@@ -297,6 +297,10 @@ public:
     // they stay shared with the history.
     void TakeHoverColour();
     void Clear();  // all shapes; settings stay
+    // Moves the top-level shapes among ids, in that order, to the end of the canvas order (on top),
+    // as selecting them does; answers whether the order changed. Arrows with the same source are
+    // followed in this order, so it also orders a block's successors.
+    bool BringToFront(const std::vector<ShapeId>& ids);
 
     // The lines in the diagram's order (nested ones, never made by this system, in place).
     std::vector<const Shape*> Arrows() const;

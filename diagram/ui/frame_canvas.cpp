@@ -164,8 +164,15 @@ void FrameCanvas::Select(const std::vector<ShapeId>& ids) {
     selection_.clear();
     for (ShapeId id : ids)
         if (document_.Get().FindShape(id) && !Contains(selection_, id)) selection_.push_back(id);
+    RaiseSelection();
     Refresh(false);
     NotifySelection();
+}
+
+// Selected shapes come to the front, which changes the order the file keeps but is no edit.
+void FrameCanvas::RaiseSelection() {
+    Diagram raised = document_.Get();
+    if (raised.BringToFront(selection_)) document_.Adjust([&](Diagram& diagram) { diagram = std::move(raised); });
 }
 
 void FrameCanvas::DeleteSelection() {
@@ -470,6 +477,7 @@ void FrameCanvas::OnLeftDown(wxMouseEvent& event) {
     } else if (!Contains(selection_, under)) {
         selection_ = {under};
     }
+    RaiseSelection();
     if (Contains(selection_, under) && diagram.FindShape(under)->Kind() != ShapeKind::Line) {
         drag_ = Drag::Move;
         preview_ = diagram;

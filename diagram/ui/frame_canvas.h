@@ -92,6 +92,7 @@ private:
     void FinishPlacement(bool keepTool);
     void UpdateVirtualSize();
     void NotifySelection();
+    void RaiseSelection();
     void HistoryRestored();
     static void ApplyHoverColour(Diagram& diagram);
     void MoveSelection(int dx, int dy);

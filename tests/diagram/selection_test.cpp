@@ -65,3 +65,27 @@ TEST(SelectionTest, AHandleMovesOnlyItsEdgesAndNeverFlipsTheBox) {
         EXPECT_EQ(ResizedBox(box, c.handle, c.delta), c.expected);
     }
 }
+
+TEST(SelectionTest, SelectedShapesComeToTheFrontInSelectionOrderAndCopiesKeepTheirOrder) {
+    Diagram diagram;
+    const ShapeId a = diagram.AddShape(BlockAt(0, 0, 10, 10)).Id();
+    const ShapeId b = diagram.AddShape(BlockAt(0, 50, 10, 10)).Id();
+    const ShapeId c = diagram.AddShape(BlockAt(0, 100, 10, 10)).Id();
+    const ShapeId ab = diagram.AddShape(Shape::NewArrow(a, b)).Id();
+    const ShapeId ac = diagram.AddShape(Shape::NewArrow(a, c)).Id();
+    const auto order = [](const Diagram& d) {
+        std::vector<ShapeId> ids;
+        for (const auto& shape : d.Shapes()) ids.push_back(shape->Id());
+        return ids;
+    };
+    const Diagram before = diagram;
+    EXPECT_TRUE(diagram.BringToFront({ab, 99, b, ab}));  // unknown and repeated ids are passed over
+    EXPECT_EQ(order(diagram), (std::vector<ShapeId>{a, c, ac, ab, b}));
+    EXPECT_EQ(ArrowIndex(diagram).OutgoingTargets(a), (std::vector<ShapeId>{c, b}));  // successors follow
+    EXPECT_FALSE(diagram.BringToFront({ab, b}));
+    EXPECT_EQ(order(before), (std::vector<ShapeId>{a, b, c, ab, ac}));
+    diagram.FindShape(b)->SetPosition({5, 5});  // the index still finds every shape where it now is
+    EXPECT_EQ(diagram.FindShape(b)->Position(), (RealPoint{5, 5}));
+    EXPECT_TRUE(diagram.RemoveShape(a));
+    EXPECT_EQ(order(diagram), (std::vector<ShapeId>{c, b}));
+}

@@ -227,10 +227,19 @@ TEST_F(CanvasTest, StartBlockAndTwoBlocksPlacedThroughThePickerAndJoinedByArrows
     wxYield();
     SaveWindowPicture(canvas_, "canvas-window.png");
 
-    // The diagram round-trips with its arrows, as the generator reads it.
+    // The diagram round-trips with its arrows, as the generator reads it (ids are renumbered in
+    // canvas order, which selecting changed, so the blocks are found by name).
     const Diagram reloaded = LoadDiagramFromText(SaveDiagramToText(document_.Get()));
-    EXPECT_EQ(reloaded.OutgoingTargets(start), std::vector<ShapeId>{first});
-    EXPECT_EQ(reloaded.OutgoingTargets(first), std::vector<ShapeId>{second});
+    const auto successors = [&reloaded](const std::string& name) {
+        std::vector<std::string> names;
+        for (const auto& shape : reloaded.Shapes())
+            if (shape->IsBlock() && shape->Text() == name)
+                for (ShapeId id : reloaded.OutgoingTargets(shape->Id()))
+                    names.push_back(reloaded.FindShape(id)->Text());
+        return names;
+    };
+    EXPECT_EQ(successors(events.front()), std::vector<std::string>{actions[1]});
+    EXPECT_EQ(successors(actions[1]), std::vector<std::string>{actions[0]});
 }
 
 TEST_F(CanvasTest, WithCtrlHeldTheToolStaysForAnotherCopy) {
@@ -307,10 +316,12 @@ TEST_F(CanvasTest, DraggingMovesInWholeGridStepsAsOneEditAndViewSettingsLeaveThe
     });
     document_.SetModified(false);
     canvas_->DiagramReplaced();
+    const RealPoint grab = CentreOf(a);
+    Click(grab);  // selecting brings it to the front, which is no edit
+    EXPECT_FALSE(document_.Modified());
     int edits = 0;
     document_.SetListener([&] { ++edits; });
 
-    const RealPoint grab = CentreOf(a);
     Mouse(wxEVT_LEFT_DOWN, grab);
     Mouse(wxEVT_MOTION, {grab.x + 13, grab.y + 4});
     Mouse(wxEVT_MOTION, {grab.x + 27, grab.y + 36});
@@ -424,12 +435,18 @@ TEST_F(CanvasTest, RubberBandTakesWholeShapesWithTheirArrowsAndTheFrameScalesThe
         bc = d.AddShape(Shape::NewArrow(b, c)).Id();  // leaves the band with C
     });
     canvas_->DiagramReplaced();
+    document_.SetModified(false);
+
+    // A click brings the block to the front, which is no edit.
+    Click(CentreOf(a));
+    EXPECT_EQ(document_.Get().Shapes().back()->Id(), a);
+    EXPECT_FALSE(document_.Modified());
 
     // From empty canvas around A and B only: both blocks and the arrow between them.
     Mouse(wxEVT_LEFT_DOWN, {60, 60});
     Mouse(wxEVT_MOTION, {300, 330});
     Mouse(wxEVT_LEFT_UP, {300, 330});
-    EXPECT_EQ(canvas_->Selection(), (std::vector<ShapeId>{a, b, ab}));
+    EXPECT_EQ(canvas_->Selection(), (std::vector<ShapeId>{b, ab, a}));  // in the order the canvas holds them
 
     // The frame 5 pixels around them; its right handle stretches both blocks' text by the
     // frame's factor, the left edge stays, and it is one edit.
