@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "diagram/diagram_document.h"
 #include "diagram/shape_geometry.h"
 #include "engine/block_schema.h"
+#include "process_memory.h"
 
 namespace {
 
@@ -24,18 +24,10 @@ using vexan::DiagramDocument;
 using vexan::Shape;
 using vexan::ShapeId;
 using vexan::ShapeKind;
+using vexan_bench::StatusMegabytes;
 
 constexpr int kBlocks = 10000;
 constexpr int kColumns = 100;
-
-// A field of /proc/self/status ("VmRSS", "VmHWM") in megabytes; 0 where there is none.
-double StatusMegabytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, field.size() + 1, field + ":") == 0) return std::stod(line.substr(field.size() + 1)) / 1024;
-    return 0;
-}
 
 // Blocks in a grid taking the catalogue's blocks in turn; each leads to the next, every third
 // also to the one after. Block i has the id i + 1.
