@@ -195,17 +195,6 @@ RealPoint DiagramExtent(const Diagram& diagram) {
     return any ? extent : RealPoint{500, 500};
 }
 
-std::vector<ShapeId> ShapesInside(const Diagram& diagram, const Box& box) {
-    std::vector<ShapeId> ids;
-    for (const auto& shape : diagram.Shapes()) {
-        if (!HasBox(*shape)) continue;
-        const Box b = ShapeBox(*shape);
-        if (b.x >= box.x && b.y >= box.y && b.Right() <= box.Right() && b.Bottom() <= box.Bottom())
-            ids.push_back(shape->Id());
-    }
-    return ids;
-}
-
 namespace {
 
 // Blocks and notes, each once; kept shapes hold their position among unparsed properties.

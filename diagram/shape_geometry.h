@@ -72,8 +72,6 @@ Box Intersection(const Box& a, const Box& b);  // assumes Intersects
 // for an empty diagram.
 RealPoint DiagramExtent(const Diagram& diagram);
 
-// The non-arrow shapes whose boxes lie completely inside the box (rubber band selection).
-std::vector<ShapeId> ShapesInside(const Diagram& diagram, const Box& box);
 
 // The six alignments of the tool bar. Middle lines up the vertical centres, Centre the
 // horizontal ones.

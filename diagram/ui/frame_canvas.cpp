@@ -3,6 +3,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
 #include <wx/textdlg.h>
 #include <wx/time.h>
 
@@ -118,22 +119,9 @@ void FrameCanvas::SetHoverColour(const Colour& colour) {
     if (colour == document_.Get().Settings().hoverColour) return;
     document_.Adjust([&](Diagram& diagram) {
         diagram.Settings().hoverColour = colour;
-        ApplyHoverColour(diagram);
+        diagram.TakeHoverColour();
     });
     Refresh(false);
-}
-
-// Shapes carry the canvas hover colour; states from the history may carry an older one.
-void FrameCanvas::ApplyHoverColour(Diagram& diagram) {
-    const Colour colour = diagram.Settings().hoverColour;
-    for (ShapeId id : TopLevelIds(diagram))
-        if (Shape* shape = diagram.FindShape(id);
-            shape->Kind() != ShapeKind::Other && shape->FindProperty("hover_color"))
-            shape->SetProperty(StoredProperty{"hover_color",
-                                              "colour",
-                                              std::to_string(colour.red) + "," + std::to_string(colour.green) + "," +
-                                                  std::to_string(colour.blue) + "," + std::to_string(colour.alpha),
-                                              {}});
 }
 
 void FrameCanvas::SetGrid(bool shown) {
@@ -269,7 +257,7 @@ void FrameCanvas::Redo() {
 
 // The restored state keeps ids, so the selection stays as far as its shapes still exist.
 void FrameCanvas::HistoryRestored() {
-    document_.Adjust([](Diagram& diagram) { ApplyHoverColour(diagram); });
+    document_.Adjust([](Diagram& diagram) { diagram.TakeHoverColour(); });
     drag_ = Drag::None;
     preview_.reset();
     hover_ = kNoShape;
@@ -318,6 +306,19 @@ void FrameCanvas::UpdateVirtualSize() {
 
 void FrameCanvas::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
+    PaintOn(dc);
+}
+
+wxBitmap FrameCanvas::Picture() {
+    const wxSize client = GetClientSize();
+    wxBitmap bitmap(std::max(client.x, 1), std::max(client.y, 1), 24);
+    wxMemoryDC dc(bitmap);
+    PaintOn(dc);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+void FrameCanvas::PaintOn(wxDC& dc) {
     DoPrepareDC(dc);
     const double scale = Scale();
     dc.SetUserScale(scale, scale);

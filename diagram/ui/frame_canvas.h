@@ -1,5 +1,7 @@
 #pragma once
 
+#include <wx/bitmap.h>
+#include <wx/dc.h>
 #include <wx/longlong.h>
 #include <wx/scrolwin.h>
 
@@ -70,6 +72,9 @@ public:
     std::function<std::optional<std::string>(const std::vector<std::string>& names)> pickBlock;
     std::function<std::optional<std::string>(const std::string& initial)> askNoteText;
 
+    // What the canvas shows now, drawn into a bitmap of its client size.
+    wxBitmap Picture();
+
     // Canvas pixels (scrolled, scaled) <-> diagram coordinates.
     RealPoint ToDiagram(const wxPoint& device) const;
     wxPoint ToDevice(RealPoint point) const;
@@ -78,6 +83,7 @@ private:
     enum class Drag { None, Move, Resize, Frame, Band, Arrow };  // Frame: the multi-selection frame's handles
 
     void OnPaint(wxPaintEvent& event);
+    void PaintOn(wxDC& dc);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnDoubleClick(wxMouseEvent& event);
@@ -94,7 +100,6 @@ private:
     void NotifySelection();
     void RaiseSelection();
     void HistoryRestored();
-    static void ApplyHoverColour(Diagram& diagram);
     void MoveSelection(int dx, int dy);
     bool GridUsed() const;
     RealPoint Snap(RealPoint point) const;

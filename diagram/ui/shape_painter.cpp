@@ -174,7 +174,9 @@ void ShapePainter::DrawBackground(const CanvasSettings& settings, const Box& are
     dc_.GetUserScale(&scale, &scaleY);
     if (step <= 0 || step * scale <= 3) return;
     UsePen(wxPen(ToWxColour(settings.gridColour), 1));
-    const int left = rect.x - rect.x % step, top = rect.y - rect.y % step;
+    // Lines on multiples of the step, also left of and above the origin.
+    const auto floorStep = [step](int v) { return v >= 0 ? v - v % step : v - ((v % step) + step) % step; };
+    const int left = floorStep(rect.x), top = floorStep(rect.y);
     for (int x = left; x <= rect.GetRight(); x += step) dc_.DrawLine(x, rect.y, x, rect.GetBottom() + 1);
     for (int y = top; y <= rect.GetBottom(); y += step) dc_.DrawLine(rect.x, y, rect.GetRight() + 1, y);
 }

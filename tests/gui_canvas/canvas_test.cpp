@@ -68,6 +68,12 @@ void PickInNextPicker(const std::string& name, std::vector<std::string>* listed 
 
 // What the screen shows of the window, saved in the artefact folder.
 void SaveWindowPicture(wxWindow* window, const std::string& name) {
+    window->Refresh();
+    window->Update();
+    for (int i = 0; i < 10; ++i) {  // the display server shows the repaint a little later
+        wxYield();
+        wxMilliSleep(10);
+    }
     const wxRect rect = window->GetScreenRect();
     wxBitmap bitmap(rect.width, rect.height, 24);
     wxMemoryDC memory(bitmap);
@@ -525,6 +531,52 @@ TEST_F(CanvasTest, CopiedShapesPasteSelectedHereAndIntoAnotherRunningProgram) {
     EXPECT_EQ(canvas_->Paste(), "");
     EXPECT_EQ(canvas_->Selection().size(), 3u);
     for (ShapeId id : canvas_->Selection()) EXPECT_TRUE(id != start && id != block) << id;
+}
+
+TEST_F(CanvasTest, ALargeDiagramZoomedOutStillHitsTheRightBlockAndSelectsByBand) {
+    const std::vector<std::string> names = library_.ActionBlockNames();
+    std::vector<ShapeId> ids;
+    document_.Edit([&](Diagram& d) {
+        for (int i = 0; i < 1000; ++i) {
+            const std::string& name = names[size_t(i) % names.size()];
+            const RealPoint at{20.0 + (i % 25) * 220, 20.0 + (i / 25) * 110};
+            ids.push_back(
+                d.AddShape(Shape::NewBlock(ShapeKind::Logic, name, library_.BlockText(name), at, &measurer_)).Id());
+        }
+        for (size_t i = 0; i + 1 < ids.size(); ++i) d.AddShape(Shape::NewArrow(ids[i], ids[i + 1]));
+    });
+    canvas_->DiagramReplaced();
+    canvas_->SetScale(0.3);
+    const ShapeId target = ids[5 * 25 + 7];
+    Click(CentreOf(target));
+    EXPECT_EQ(canvas_->Selection(), std::vector<ShapeId>{target});
+    canvas_->Refresh();
+    canvas_->Update();
+    wxYield();
+    EXPECT_TRUE(canvas_->Picture().SaveFile(std::string(VEXAN_ARTEFACT_DIR) + "/canvas-large.png", wxBITMAP_TYPE_PNG));
+
+    // A band over two rows of three blocks takes them and the arrows within each row, and the
+    // arrow from the third block of the second row onwards when it ends inside too.
+    canvas_->SetScale(1.0);
+    Box reach{10, 10, 0, 0};
+    for (size_t i : {0, 1, 2, 25, 26, 27}) {
+        const Box box = ShapeBox(*document_.Get().FindShape(ids[i]));
+        reach.width = std::max(reach.width, box.Right() + 1 - reach.x);
+        reach.height = std::max(reach.height, box.Bottom() + 1 - reach.y);
+    }
+    Mouse(wxEVT_LEFT_DOWN, {reach.x, reach.y});
+    Mouse(wxEVT_MOTION, {reach.Right(), reach.Bottom()});
+    Mouse(wxEVT_LEFT_UP, {reach.Right(), reach.Bottom()});
+    EXPECT_EQ(canvas_->Selection(), BandSelection(document_.Get(), reach));
+    size_t blocks = 0;
+    for (ShapeId id : canvas_->Selection()) blocks += document_.Get().FindShape(id)->IsBlock() ? 1 : 0;
+    EXPECT_EQ(blocks, 6u);
+    EXPECT_GE(canvas_->Selection().size(), 6u + 4u);
+    canvas_->Refresh();
+    canvas_->Update();
+    wxYield();
+    EXPECT_TRUE(
+        canvas_->Picture().SaveFile(std::string(VEXAN_ARTEFACT_DIR) + "/canvas-selection.png", wxBITMAP_TYPE_PNG));
 }
 
 TEST_F(CanvasTest, OddStoredScalesAndFarAwayShapesStillDrawAndRespond) {
