@@ -8,6 +8,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <string>
@@ -57,7 +58,7 @@ void Paint(benchmark::State& state, int width, int height, bool fitAll) {
     const vexan::Box area{0, 0, width / scale, height / scale};
     for (auto _ : state) {
         vexan::ShapePainter(dc).Draw(diagram, vexan::PaintView{}, area);
-        benchmark::DoNotOptimize(dc.GetPixel(width / 2, height / 2, nullptr));
+        benchmark::ClobberMemory();
     }
     dc.SelectObject(wxNullBitmap);
     state.counters["scale"] = scale;
@@ -85,9 +86,20 @@ void BM_DragInThousandBlockDiagram(benchmark::State& state) {
     document.Reset(LargeDiagram(1000), "");
     auto* frame = new wxFrame(nullptr, wxID_ANY, "drag", wxDefaultPosition, wxSize(1280, 900));
     auto* canvas = new vexan::FrameCanvas(frame, document, Library());
+    long paints = 0;
+    canvas->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
     frame->Show();
     canvas->DiagramReplaced();
-    wxTheApp->Yield(true);
+    // Mapping the window is asynchronous: wait for its first paint.
+    for (int i = 0; i < 500 && paints == 0; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    if (paints == 0) state.SkipWithError("the canvas was never painted");
+    paints = 0;
     const vexan::Shape& shape = *document.Get().Shapes()[size_t(2 * 25 + 3)];
     const vexan::RealPoint grab = vexan::BoxCentre(vexan::ShapeBox(shape));
     Mouse(*canvas, wxEVT_LEFT_DOWN, grab);
@@ -99,7 +111,8 @@ void BM_DragInThousandBlockDiagram(benchmark::State& state) {
         canvas->Update();
     }
     Mouse(*canvas, wxEVT_LEFT_UP, {grab.x, grab.y});
-    state.SetItemsProcessed(state.iterations());  // repaints per second
+    state.SetItemsProcessed(state.iterations());  // steps per second
+    state.counters["paints_per_step"] = double(paints) / double(state.iterations());
     frame->Destroy();
     wxTheApp->Yield(true);
 }

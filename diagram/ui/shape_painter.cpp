@@ -2,8 +2,10 @@
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "diagram/selection.h"
@@ -120,10 +122,48 @@ void ShapePainter::Draw(const Diagram& diagram, const PaintView& view, const Box
     const Box margin{area.x - 50, area.y - 50, area.width + 100, area.height + 100};
     if (Intersects(margin, clip_)) clip_ = Intersection(margin, clip_);
     DrawBackground(diagram.Settings(), area, view.background);
+    batching_ = true;
     for (const auto& shape : diagram.Shapes())
         if (shape->Kind() != ShapeKind::Line) DrawShape(diagram, *shape, shape->Id() == view.hover);
+    DrawStrokes();
+    batching_ = false;
+    // All arrow lines, then all their heads: each pen and brush is selected once, not per arrow.
+    std::vector<std::pair<const Shape*, std::vector<RealPoint>>> arrows;
     for (const auto& shape : diagram.Shapes())
-        if (shape->Kind() == ShapeKind::Line) DrawArrow(diagram, *shape, shape->Id() == view.hover);
+        if (shape->Kind() == ShapeKind::Line)
+            if (std::vector<RealPoint> path = ArrowPath(diagram, *shape); path.size() >= 2)
+                arrows.emplace_back(shape.get(), std::move(path));
+    std::vector<Segment> run;
+    wxPen runPen;
+    for (const auto& [line, path] : arrows) {
+        const wxPen pen =
+            line->Id() == view.hover ? wxPen(ToWxColour(HoverOf(diagram, *line)), 1) : ToWxPen(BorderOf(*line));
+        if (!run.empty() && !(pen == runPen)) StrokeSegments(run, runPen);
+        runPen = pen;
+        for (size_t i = 1; i < path.size(); ++i) {
+            RealPoint a = path[i - 1], b = path[i];
+            if (ClipSegment(clip_, a, b)) run.push_back({Pt(a), Pt(b)});
+        }
+    }
+    StrokeSegments(run, runPen);
+    std::vector<wxPoint> circles;
+    std::vector<std::array<wxPoint, 3>> solid, open;
+    const auto head = [&](const ArrowHead& arrow, RealPoint tip, RealPoint from) {
+        if (arrow.className.empty() || !clip_.Contains(tip)) return;
+        if (arrow.className == "wxSFCircleArrow") {
+            circles.push_back(Pt(tip));
+            return;
+        }
+        const std::vector<RealPoint> c = SolidHead(tip, from);
+        (arrow.className == "wxSFSolidArrow" ? solid : open).push_back({Pt(c[0]), Pt(c[1]), Pt(c[2])});
+    };
+    for (const auto& [line, path] : arrows) {
+        head(line->TargetArrow(), path.back(), path[path.size() - 2]);
+        head(line->SourceArrow(), path.front(), path[1]);
+    }
+    DrawHeads(circles, {}, *wxWHITE_BRUSH);
+    DrawHeads({}, solid, *wxBLACK_BRUSH);
+    DrawHeads({}, open, *wxWHITE_BRUSH);
 
     if (const std::optional<Box> frame = SelectionFrame(diagram, view.selection)) {
         UsePen(wxPen(wxColour(100, 100, 100), 1, wxPENSTYLE_DOT));
@@ -161,7 +201,21 @@ void ShapePainter::DrawBackground(const CanvasSettings& settings, const Box& are
         return;
     }
     if (settings.style & kCanvasGradient) {
-        dc_.GradientFillLinear(rect, ToWxColour(settings.gradientFrom), ToWxColour(settings.gradientTo), wxSOUTH);
+        // As many solid bands as the gradient has colours: the same picture as a true gradient
+        // at 8 bits a channel, at the cost of a few fills instead of a colour per pixel.
+        const Colour from = settings.gradientFrom, to = settings.gradientTo;
+        const int steps = 1 + std::max({std::abs(to.red - from.red), std::abs(to.green - from.green),
+                                        std::abs(to.blue - from.blue), 1});
+        const int bands = std::max(1, std::min(steps, rect.height));
+        UsePen(*wxTRANSPARENT_PEN);
+        for (int i = 0; i < bands; ++i) {
+            const int top = rect.y + int(std::lround(double(rect.height) * i / bands));
+            const int bottom = rect.y + int(std::lround(double(rect.height) * (i + 1) / bands));
+            const double t = bands == 1 ? 0 : double(i) / (bands - 1);
+            const auto mix = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+            UseBrush(wxBrush(wxColour(mix(from.red, to.red), mix(from.green, to.green), mix(from.blue, to.blue))));
+            dc_.DrawRectangle(rect.x, top, rect.width, bottom - top);
+        }
     } else {
         UsePen(*wxTRANSPARENT_PEN);
         UseBrush(wxBrush(ToWxColour(settings.backgroundColour)));
@@ -197,40 +251,97 @@ const ShapePainter::FontUse& ShapePainter::Use(const Font& font) {
 }
 
 void ShapePainter::DrawText(const Shape& shape, bool note) {
+    const FontUse& font = Use(shape.TextFont());
+    const int lineHeight = font.lineHeight;
+    const std::vector<std::string> lines = TextLines(shape.Text());
+    const RealPoint p = shape.Position();
+    const Box reach{clip_.x - 5000, clip_.y - 5000, clip_.width + 10000, clip_.height + 10000};
+    const auto origin = [&](size_t i) {
+        return wxPoint(TruncateToInt(p.x) + (note ? 0 : 7), TruncateToInt(p.y) + (note ? 0 : 7) + int(i) * lineHeight);
+    };
+    // Text too small to read is drawn as a grey stroke per line: far cheaper than laying it out.
+    double scaleX = 1, scaleY = 1;
+    dc_.GetUserScale(&scaleX, &scaleY);
+    if (lineHeight * scaleY < 5) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const wxPoint at = origin(i);
+            const double width = std::min(shape.Size().x - 14, lines[i].size() * lineHeight * 0.45);
+            if (width >= 1 && reach.Contains({double(at.x), double(at.y)}))
+                strokes_.push_back({{at.x, at.y + lineHeight / 2}, {at.x + int(width), at.y + lineHeight / 2}});
+        }
+        if (!batching_) DrawStrokes();
+        return;
+    }
+    // A block's text lies on its own fill, which is the text background; only a note, which
+    // draws no fill, paints one of its own. Measuring each line for a background rectangle
+    // would cost more than drawing the text.
     const Brush fill = FillOf(shape);
-    if (fill.style == 106) {
+    if (fill.style == 106 || !note) {
         dc_.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     } else {
         dc_.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
         dc_.SetTextBackground(ToWxColour(fill.colour));
     }
     dc_.SetTextForeground(ToWxColour(shape.TextColour()));
-    const FontUse& font = Use(shape.TextFont());
-    const int lineHeight = font.lineHeight;
-    const std::vector<std::string> lines = TextLines(shape.Text());
-    const RealPoint p = shape.Position();
-    const Box reach{clip_.x - 5000, clip_.y - 5000, clip_.width + 10000, clip_.height + 10000};
-    // Text too small to read is drawn as a grey stroke per line: far cheaper than laying it out.
-    double scaleX = 1, scaleY = 1;
-    dc_.GetUserScale(&scaleX, &scaleY);
-    const bool stroke = lineHeight * scaleY < 5;
-    if (stroke) UsePen(wxPen(wxColour(150, 150, 150), 1));
-    if (!stroke && &font != font_) {
+    if (&font != font_) {
         dc_.SetFont(font.wx);
         font_ = &font;
     }
     for (size_t i = 0; i < lines.size(); ++i) {
-        const int x = TruncateToInt(p.x) + (note ? 0 : 7);
-        const int y = TruncateToInt(p.y) + (note ? 0 : 7) + int(i) * lineHeight;
-        if (!reach.Contains({double(x), double(y)})) continue;
-        if (stroke) {
-            const double width = std::min(shape.Size().x - 14, lines[i].size() * lineHeight * 0.45);
-            if (width >= 1) dc_.DrawLine(x, y + lineHeight / 2, x + int(width), y + lineHeight / 2);
-        } else {
-            dc_.DrawText(wxString::FromUTF8(lines[i]), x, y);
-        }
+        const wxPoint at = origin(i);
+        if (reach.Contains({double(at.x), double(at.y)})) dc_.DrawText(wxString::FromUTF8(lines[i]), at);
     }
     dc_.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+}
+
+void ShapePainter::DrawStrokes() {
+    StrokeSegments(strokes_, wxPen(wxColour(150, 150, 150), 1));
+    strokes_.clear();
+}
+
+// Many lines as one path where the context draws through a graphics context: each separate
+// line costs the toolkit a stroke of its own.
+void ShapePainter::StrokeSegments(const std::vector<Segment>& segments, const wxPen& pen) {
+    if (segments.empty()) return;
+    wxGraphicsContext* gc = dc_.GetGraphicsContext();
+    if (!gc) {
+        UsePen(pen);
+        for (const Segment& s : segments) dc_.DrawLine(s.from, s.to);
+        return;
+    }
+    UsePen(pen);  // the context's own pen, so what it draws next matches
+    wxGraphicsPath path = gc->CreatePath();
+    for (const Segment& s : segments) {
+        path.MoveToPoint(s.from.x, s.from.y);
+        path.AddLineToPoint(s.to.x, s.to.y);
+    }
+    gc->StrokePath(path);
+}
+
+// Arrow heads in black outline filled with brush: circles of radius 4 and triangles.
+void ShapePainter::DrawHeads(const std::vector<wxPoint>& circles, const std::vector<std::array<wxPoint, 3>>& triangles,
+                             const wxBrush& brush) {
+    if (circles.empty() && triangles.empty()) return;
+    UsePen(wxPen(*wxBLACK, 1));
+    UseBrush(brush);
+    wxGraphicsContext* gc = dc_.GetGraphicsContext();
+    if (!gc) {
+        for (const wxPoint& c : circles) dc_.DrawCircle(c, 4);
+        for (const auto& t : triangles) dc_.DrawPolygon(3, t.data());
+        return;
+    }
+    wxGraphicsPath path = gc->CreatePath();
+    for (const wxPoint& c : circles) {
+        path.MoveToPoint(c.x + 4, c.y);
+        path.AddCircle(c.x, c.y, 4);
+    }
+    for (const auto& t : triangles) {
+        path.MoveToPoint(t[0].x, t[0].y);
+        path.AddLineToPoint(t[1].x, t[1].y);
+        path.AddLineToPoint(t[2].x, t[2].y);
+        path.CloseSubpath();
+    }
+    gc->DrawPath(path);
 }
 
 void ShapePainter::DrawShape(const Diagram& diagram, const Shape& shape, bool hover) {
@@ -273,32 +384,32 @@ void ShapePainter::DrawShape(const Diagram& diagram, const Shape& shape, bool ho
 void ShapePainter::DrawArrow(const Diagram& diagram, const Shape& line, bool hover) {
     const std::vector<RealPoint> path = ArrowPath(diagram, line);
     if (path.size() < 2) return;
-    const wxPen pen = hover ? wxPen(ToWxColour(HoverOf(diagram, line)), 1) : ToWxPen(BorderOf(line));
-    UsePen(pen);
+    DrawArrowLine(diagram, line, path, hover);
+    DrawArrowHeads(line, path);
+}
+
+void ShapePainter::DrawArrowLine(const Diagram& diagram, const Shape& line, const std::vector<RealPoint>& path,
+                                 bool hover) {
+    UsePen(hover ? wxPen(ToWxColour(HoverOf(diagram, line)), 1) : ToWxPen(BorderOf(line)));
     for (size_t i = 1; i < path.size(); ++i) Line(path[i - 1], path[i]);
+}
+
+void ShapePainter::DrawArrowHeads(const Shape& line, const std::vector<RealPoint>& path) {
     UsePen(wxPen(*wxBLACK, 1));
-    UseBrush(*wxWHITE_BRUSH);
-    if (!line.TargetArrow().className.empty() && clip_.Contains(path.back())) {
-        if (line.TargetArrow().className == "wxSFCircleArrow") {
-            dc_.DrawCircle(Pt(path.back()), 4);
-        } else {
-            const std::vector<RealPoint> head = SolidHead(path.back(), path[path.size() - 2]);
-            wxPoint points[3] = {Pt(head[0]), Pt(head[1]), Pt(head[2])};
-            if (line.TargetArrow().className == "wxSFSolidArrow") UseBrush(*wxBLACK_BRUSH);
-            dc_.DrawPolygon(3, points);
-        }
-    }
-    if (!line.SourceArrow().className.empty() && clip_.Contains(path.front())) {
-        if (line.SourceArrow().className == "wxSFCircleArrow") {
+    const auto head = [&](const ArrowHead& arrow, RealPoint tip, RealPoint from) {
+        if (arrow.className.empty() || !clip_.Contains(tip)) return;
+        if (arrow.className == "wxSFCircleArrow") {
             UseBrush(*wxWHITE_BRUSH);
-            dc_.DrawCircle(Pt(path.front()), 4);
-        } else {
-            const std::vector<RealPoint> head = SolidHead(path.front(), path[1]);
-            wxPoint points[3] = {Pt(head[0]), Pt(head[1]), Pt(head[2])};
-            UseBrush(*wxBLACK_BRUSH);
-            dc_.DrawPolygon(3, points);
+            dc_.DrawCircle(Pt(tip), 4);
+            return;
         }
-    }
+        const std::vector<RealPoint> corners = SolidHead(tip, from);
+        wxPoint points[3] = {Pt(corners[0]), Pt(corners[1]), Pt(corners[2])};
+        UseBrush(arrow.className == "wxSFSolidArrow" ? *wxBLACK_BRUSH : *wxWHITE_BRUSH);
+        dc_.DrawPolygon(3, points);
+    };
+    head(line.TargetArrow(), path.back(), path[path.size() - 2]);
+    head(line.SourceArrow(), path.front(), path[1]);
 }
 
 void ShapePainter::DrawHandles(const Box& box) {

@@ -2,6 +2,7 @@
 
 #include <wx/dc.h>
 
+#include <array>
 #include <deque>
 #include <vector>
 
@@ -49,6 +50,9 @@ private:
     // The toolkit font and its line height on this context, made once per font of a paint.
     const FontUse& Use(const Font& font);
     void DrawText(const Shape& shape, bool note);
+    void DrawStrokes();
+    void DrawArrowLine(const Diagram& diagram, const Shape& line, const std::vector<RealPoint>& path, bool hover);
+    void DrawArrowHeads(const Shape& line, const std::vector<RealPoint>& path);
     void UsePen(const wxPen& pen);
     void UseBrush(const wxBrush& brush);
     void Line(RealPoint a, RealPoint b);
@@ -61,6 +65,15 @@ private:
     const FontUse* font_ = nullptr;  // selected in the context
     wxPen pen_;
     wxBrush brush_;
+    struct Segment {
+        wxPoint from, to;
+    };
+    void StrokeSegments(const std::vector<Segment>& segments, const wxPen& pen);
+    void DrawHeads(const std::vector<wxPoint>& circles, const std::vector<std::array<wxPoint, 3>>& triangles,
+                   const wxBrush& brush);
+    // Strokes standing in for unreadably small text, drawn together after the shapes.
+    std::vector<Segment> strokes_;
+    bool batching_ = false;
 };
 
 // Text extents from a wx drawing context, so Fit to text uses the real font metrics.
