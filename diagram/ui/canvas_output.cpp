@@ -215,9 +215,20 @@ wxPreviewFrame* ShowPrintPreview(wxWindow* parent, const Diagram& diagram, const
         delete preview;
         return nullptr;
     }
-    auto* frame = new wxPreviewFrame(preview, parent, "Print preview", wxDefaultPosition, wxSize(800, 700));
+    // Tall enough for a whole page: most of the display's height, the page zoomed to fit it.
+    const wxRect display = wxGetClientDisplayRect();
+    const int height = std::max(500, display.height * 9 / 10);
+    const int width = std::min(display.width, std::max(600, height * 4 / 5));
+    auto* frame = new wxPreviewFrame(preview, parent, "Print preview", wxDefaultPosition, wxSize(width, height));
     frame->Centre(wxBOTH);
     frame->Initialize();
+    int pageWidth = 0, pageHeight = 0;
+    preview->GetPrintout()->GetPageSizeMM(&pageWidth, &pageHeight);
+    const wxSize ppi = frame->FromDIP(wxSize(96, 96));
+    if (pageHeight > 0) {
+        const double pagePixels = pageHeight / 25.4 * ppi.y;
+        preview->SetZoom(std::clamp(int((height - 140) * 100 / pagePixels), 10, 100));
+    }
     frame->Show();
     return frame;
 }
