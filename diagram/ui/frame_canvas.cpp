@@ -336,6 +336,15 @@ void FrameCanvas::PaintOn(wxDC& dc) {
             view.arrowTo = pointer_;
         }
     }
+    if (drag_ == Drag::ArrowEnd) {
+        const Shape* line = document_.Get().FindShape(selection_.empty() ? kNoShape : selection_.front());
+        const std::vector<RealPoint> path = line ? ArrowPath(document_.Get(), *line) : std::vector<RealPoint>{};
+        if (!path.empty()) {
+            view.pendingArrow = true;
+            view.arrowFrom = arrowTarget_ ? path.front() : path.back();
+            view.arrowTo = pointer_;
+        }
+    }
     if (drag_ == Drag::Band) {
         view.rubberBand = true;
         view.band = {std::min(dragStart_.x, pointer_.x), std::min(dragStart_.y, pointer_.y),
@@ -450,6 +459,8 @@ void FrameCanvas::OnLeftDown(wxMouseEvent& event) {
             CaptureMouse();
             return;
         }
+    } else if (TakeArrowEnd(point)) {
+        return;
     } else if (selection_.size() == 1) {
         const Shape* selected = diagram.FindShape(selection_.front());
         if (selected && selected->Kind() != ShapeKind::Line) {
@@ -518,7 +529,7 @@ void FrameCanvas::OnMotion(wxMouseEvent& event) {
         Refresh(false);
         return;
     }
-    if (drag_ == Drag::Arrow || drag_ == Drag::Band) {
+    if (drag_ == Drag::Arrow || drag_ == Drag::Band || drag_ == Drag::ArrowEnd) {
         Refresh(false);
         return;
     }
@@ -527,6 +538,47 @@ void FrameCanvas::OnMotion(wxMouseEvent& event) {
         hover_ = under;
         Refresh(false);
     }
+}
+
+// An arrow alone in the selection shows handles at its ends; pressing one starts moving that
+// end to another block or note.
+bool FrameCanvas::TakeArrowEnd(RealPoint point) {
+    if (selection_.size() != 1) return false;
+    const Shape* line = document_.Get().FindShape(selection_.front());
+    if (!line || line->Kind() != ShapeKind::Line) return false;
+    const std::vector<RealPoint> path = ArrowPath(document_.Get(), *line);
+    if (path.size() < 2) return false;
+    const auto near = [&point](RealPoint end) {
+        return std::fabs(point.x - end.x) <= 4 && std::fabs(point.y - end.y) <= 4;
+    };
+    if (!near(path.front()) && !near(path.back())) return false;
+    arrowTarget_ = near(path.back());
+    drag_ = Drag::ArrowEnd;
+    CaptureMouse();
+    return true;
+}
+
+// Dropped on another block or note the end moves there, anchored at its centre, as one edit;
+// anywhere else, or on the arrow's other end, nothing changes.
+void FrameCanvas::DropArrowEnd(RealPoint point) {
+    const ShapeId id = selection_.empty() ? kNoShape : selection_.front();
+    const Shape* line = document_.Get().FindShape(id);
+    const ShapeId node = NodeAt(document_.Get(), point);
+    if (line && node != kNoShape && node != (arrowTarget_ ? line->Source() : line->Target()) &&
+        node != (arrowTarget_ ? line->Target() : line->Source())) {
+        const bool target = arrowTarget_;
+        document_.Edit([&](Diagram& diagram) {
+            Shape& arrow = *diagram.FindShape(id);
+            if (target) {
+                arrow.SetTarget(node);
+                arrow.RemoveProperty("target_offset");
+            } else {
+                arrow.SetSource(node);
+                arrow.RemoveProperty("source_offset");
+            }
+        });
+    }
+    Refresh(false);
 }
 
 void FrameCanvas::OnLeftUp(wxMouseEvent& event) {
@@ -542,6 +594,10 @@ void FrameCanvas::OnLeftUp(wxMouseEvent& event) {
         return;
     }
     drag_ = Drag::None;
+    if (drag == Drag::ArrowEnd) {
+        DropArrowEnd(point);
+        return;
+    }
     if (drag == Drag::Band) {
         const Box band{std::min(dragStart_.x, point.x), std::min(dragStart_.y, point.y),
                        std::fabs(point.x - dragStart_.x), std::fabs(point.y - dragStart_.y)};

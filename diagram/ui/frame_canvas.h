@@ -80,7 +80,7 @@ public:
     wxPoint ToDevice(RealPoint point) const;
 
 private:
-    enum class Drag { None, Move, Resize, Frame, Band, Arrow };  // Frame: the multi-selection frame's handles
+    enum class Drag { None, Move, Resize, Frame, Band, Arrow, ArrowEnd };  // Frame: the multi-selection frame's handles
 
     void OnPaint(wxPaintEvent& event);
     void PaintOn(wxDC& dc);
@@ -95,6 +95,8 @@ private:
     void PlaceBlock(RealPoint at, bool start, bool keepTool);
     void PlaceNote(RealPoint at, bool keepTool);
     void FinishArrow(ShapeId target);
+    bool TakeArrowEnd(RealPoint point);
+    void DropArrowEnd(RealPoint point);
     void FinishPlacement(bool keepTool);
     void UpdateVirtualSize();
     void NotifySelection();
@@ -117,7 +119,8 @@ private:
     RealPoint dragStart_;
     RealPoint dragDelta_;
     int handle_ = -1;
-    Box frame_;  // the multi-selection frame when its handle was taken
+    Box frame_;                 // the multi-selection frame when its handle was taken
+    bool arrowTarget_ = false;  // ArrowEnd: the target end is being moved, else the source end
     ShapeId arrowSource_ = kNoShape;
     RealPoint pointer_;
     mutable bool canPaste_ = false;

@@ -533,6 +533,43 @@ TEST_F(CanvasTest, CopiedShapesPasteSelectedHereAndIntoAnotherRunningProgram) {
     for (ShapeId id : canvas_->Selection()) EXPECT_TRUE(id != start && id != block) << id;
 }
 
+TEST_F(CanvasTest, ASelectedArrowsEndDraggedToAnotherBlockMovesThereAsOneEdit) {
+    canvas_->SetGrid(false);
+    ShapeId a = kNoShape, b = kNoShape, c = kNoShape, arrow = kNoShape;
+    document_.Edit([&](Diagram& d) {
+        a = d.AddShape(Shape::NewBlock(ShapeKind::Logic, "A", "", {100, 100}, &measurer_)).Id();
+        b = d.AddShape(Shape::NewBlock(ShapeKind::Logic, "B", "", {100, 300}, &measurer_)).Id();
+        c = d.AddShape(Shape::NewBlock(ShapeKind::Logic, "C", "", {400, 300}, &measurer_)).Id();
+        arrow = d.AddShape(Shape::NewArrow(a, b)).Id();
+    });
+    canvas_->DiagramReplaced();
+    const auto dragEnd = [&](bool target, RealPoint to) {
+        canvas_->Select({arrow});
+        const std::vector<RealPoint> path = ArrowPath(document_.Get(), *document_.Get().FindShape(arrow));
+        const RealPoint from = target ? path.back() : path.front();
+        Mouse(wxEVT_LEFT_DOWN, from);
+        Mouse(wxEVT_MOTION, to);
+        Mouse(wxEVT_LEFT_UP, to);
+    };
+    int edits = 0;
+    document_.SetListener([&] { ++edits; });
+    dragEnd(true, CentreOf(c));
+    EXPECT_EQ(document_.Get().FindShape(arrow)->Target(), c);
+    EXPECT_EQ(edits, 1);
+    dragEnd(true, {700, 600});    // empty canvas
+    dragEnd(false, CentreOf(c));  // onto its own target
+    EXPECT_EQ(document_.Get().FindShape(arrow)->Source(), a);
+    EXPECT_EQ(document_.Get().FindShape(arrow)->Target(), c);
+    EXPECT_EQ(edits, 1);
+    dragEnd(false, CentreOf(b));
+    EXPECT_EQ(document_.Get().FindShape(arrow)->Source(), b);
+    canvas_->Undo();
+    canvas_->Undo();
+    EXPECT_EQ(document_.Get().FindShape(arrow)->Source(), a);
+    EXPECT_EQ(document_.Get().FindShape(arrow)->Target(), b);
+    EXPECT_EQ(document_.Get().FindShape(a)->Position(), (RealPoint{100, 100})) << "no block moved";
+}
+
 TEST_F(CanvasTest, ALargeDiagramZoomedOutStillHitsTheRightBlockAndSelectsByBand) {
     const std::vector<std::string> names = library_.ActionBlockNames();
     std::vector<ShapeId> ids;
