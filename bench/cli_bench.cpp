@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -31,7 +33,12 @@ public:
         fs::create_directories(mode / "defs");
         std::ofstream(mode / "init_mq5.txt", std::ios::binary) << vexan_bench::kMql5Template;
     }
+    // VEXAN_BENCH_KEEP=1 keeps the diagrams for profiling a single run.
     ~Workspace() {
+        if (std::getenv("VEXAN_BENCH_KEEP")) {
+            std::fprintf(stderr, "kept %s\n", root_.string().c_str());
+            return;
+        }
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
