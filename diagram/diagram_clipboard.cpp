@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <unordered_map>
 
 #include "diagram/diagram_file.h"
@@ -66,6 +67,32 @@ std::vector<ShapeId> PasteShapesFromText(Diagram& diagram, const std::string& xm
         if (!AllAccepted(diagram.Settings(), *shape))
             throw ktco::ExceptionCo("The diagram does not accept shapes of the class \"" + shape->ClassName() + "\".");
     return CopyInto(diagram, pasted, [](ShapeId) { return true; });
+}
+
+void MovePastedOffOthers(Diagram& diagram, const std::vector<ShapeId>& pasted, double step) {
+    if (!(step > 0)) return;
+    const auto isPasted = [&pasted](ShapeId id) { return std::find(pasted.begin(), pasted.end(), id) != pasted.end(); };
+    std::set<std::pair<double, double>> taken;
+    for (const auto& shape : diagram.Shapes())
+        if (shape->Kind() != ShapeKind::Line && !isPasted(shape->Id()))
+            taken.insert({shape->Position().x, shape->Position().y});
+    std::vector<ShapeId> moving;
+    for (ShapeId id : pasted)
+        if (const Shape* shape = diagram.FindShape(id); shape && shape->Kind() != ShapeKind::Line) moving.push_back(id);
+    for (int times = 0; times < 1000; ++times) {
+        const double offset = times * step;
+        const bool clear = std::none_of(moving.begin(), moving.end(), [&](ShapeId id) {
+            const RealPoint p = diagram.FindShape(id)->Position();
+            return taken.count({p.x + offset, p.y + offset}) != 0;
+        });
+        if (!clear) continue;
+        if (times > 0)
+            for (ShapeId id : moving) {
+                Shape& shape = *diagram.FindShape(id);
+                shape.SetPosition({shape.Position().x + offset, shape.Position().y + offset});
+            }
+        return;
+    }
 }
 
 }  // namespace vexan

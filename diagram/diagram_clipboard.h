@@ -21,4 +21,9 @@ std::string CopyShapesToText(const Diagram& diagram, const std::vector<ShapeId>&
 std::vector<ShapeId> PasteShapesFromText(Diagram& diagram, const std::string& xml,
                                          const TextMeasurer* measurer = nullptr);
 
+// Moves the pasted shapes on by step in both directions, as many times as needed, until none of
+// their blocks and notes lies exactly where another shape of the diagram is, so that a paste
+// into the window it was copied from shows beside the originals (and beside earlier pastes).
+void MovePastedOffOthers(Diagram& diagram, const std::vector<ShapeId>& pasted, double step);
+
 }  // namespace vexan

@@ -226,8 +226,13 @@ std::string FrameCanvas::Paste() {
     }
     try {
         WxTextMeasurer measurer;
-        // The pasted shapes become the selection, ready to be dragged off the originals.
-        selection_ = document_.Edit([&](Diagram& diagram) { return PasteShapesFromText(diagram, xml, &measurer); });
+        // The pasted shapes become the selection, beside the originals when they would cover them.
+        selection_ = document_.Edit([&](Diagram& diagram) {
+            const std::vector<ShapeId> pasted = PasteShapesFromText(diagram, xml, &measurer);
+            const int cell = diagram.Settings().gridWidth;
+            MovePastedOffOthers(diagram, pasted, cell > 0 ? cell * std::max(1, 20 / cell) : 20);
+            return pasted;
+        });
     } catch (const ktco::ExceptionCo& error) {
         return std::string("The shapes cannot be pasted: ") + error.what();
     }

@@ -87,6 +87,16 @@ TEST(ClipboardTest, PasteAddsCopiesUnderTheSmallestFreeIdsWithBlockTextsAndRepoi
     EXPECT_EQ(diagram.FindShape(4)->Source(), 1) << "the original arrow stays with the originals";
     // Pasting the same text again gives another set of copies.
     EXPECT_EQ(PasteShapesFromText(diagram, xml), (std::vector<ShapeId>{7, 8, 9}));
+
+    // Moved off what lies there: the first copies one step on, the second ones two steps.
+    const vexan::RealPoint original = diagram.FindShape(1)->Position();
+    MovePastedOffOthers(diagram, {3, 5, 6}, 20);
+    MovePastedOffOthers(diagram, {7, 8, 9}, 20);
+    EXPECT_EQ(diagram.FindShape(1)->Position(), original);
+    EXPECT_EQ(diagram.FindShape(3)->Position(), (vexan::RealPoint{original.x + 20, original.y + 20}));
+    EXPECT_EQ(diagram.FindShape(7)->Position(), (vexan::RealPoint{original.x + 40, original.y + 40}));
+    MovePastedOffOthers(diagram, {7, 8, 9}, 20);  // already clear: stays
+    EXPECT_EQ(diagram.FindShape(7)->Position(), (vexan::RealPoint{original.x + 40, original.y + 40}));
 }
 
 TEST(ClipboardTest, PasteOfBadOrRefusedTextSaysWhyAndAddsNothing) {
