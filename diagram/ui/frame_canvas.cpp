@@ -91,6 +91,7 @@ void FrameCanvas::SetToolMode(int mode) {
     arrowSource_ = kNoShape;
     const bool changed = mode != toolMode_;
     toolMode_ = mode;
+    hoverHandle_ = -1;
     SetCursor(mode == kToolDesign ? wxNullCursor : wxCursor(wxCURSOR_CROSS));
     Refresh(false);
     if (changed && onToolModeChanged) onToolModeChanged(mode);
@@ -145,6 +146,8 @@ void FrameCanvas::DiagramReplaced() {
 void FrameCanvas::NotifySelection() {
     if (selection_ == notifiedSelection_) return;
     notifiedSelection_ = selection_;
+    if (hoverHandle_ >= 0 && toolMode_ == kToolDesign) SetCursor(wxNullCursor);
+    hoverHandle_ = -1;  // the handles belonged to the previous selection
     if (onSelectionChanged) onSelectionChanged();
 }
 
@@ -339,6 +342,14 @@ void FrameCanvas::PaintOn(wxDC& dc) {
             view.pendingArrow = true;
             view.arrowFrom = BoxCentre(ShapeBox(*source));
             view.arrowTo = pointer_;
+        }
+    }
+    if (hoverHandle_ >= 0 && drag_ == Drag::None) {
+        const std::optional<Box> frame = SelectionFrame(document_.Get(), selection_);
+        const Shape* single = selection_.size() == 1 ? document_.Get().FindShape(selection_.front()) : nullptr;
+        if (frame || (single && single->Kind() != ShapeKind::Line)) {
+            view.handleHovered = true;
+            view.hoveredHandle = HandleBoxes(frame ? *frame : ShapeBox(*single))[size_t(hoverHandle_)];
         }
     }
     if (drag_ == Drag::ArrowEnd) {
@@ -539,9 +550,43 @@ void FrameCanvas::OnMotion(wxMouseEvent& event) {
         return;
     }
     const ShapeId under = ShapeAt(diagram, point);
-    if (under != hover_) {
+    const int handle = toolMode_ == kToolDesign ? HandleUnder(point) : -1;
+    if (under != hover_ || handle != hoverHandle_) {
+        if (handle != hoverHandle_) SetCursor(HandleCursor(handle));
         hover_ = under;
+        hoverHandle_ = handle;
         Refresh(false);
+    }
+}
+
+// The resize handle of the selection under the point: of the multi-selection frame, or of a
+// single block or note; -1 for none.
+int FrameCanvas::HandleUnder(RealPoint point) const {
+    const Diagram& diagram = document_.Get();
+    if (const std::optional<Box> frame = SelectionFrame(diagram, selection_)) return HandleAt(*frame, point);
+    if (selection_.size() != 1) return -1;
+    const Shape* shape = diagram.FindShape(selection_.front());
+    return shape && shape->Kind() != ShapeKind::Line ? HandleAt(ShapeBox(*shape), point) : -1;
+}
+
+// What dragging the handle does: corners of a single shape do nothing, so they keep the arrow.
+wxCursor FrameCanvas::HandleCursor(int handle) const {
+    const bool frame = SelectionFrame(document_.Get(), selection_).has_value();
+    switch (handle) {
+        case 1:
+        case 5:
+            return wxCursor(wxCURSOR_SIZENS);
+        case 3:
+        case 7:
+            return wxCursor(wxCURSOR_SIZEWE);
+        case 0:
+        case 4:
+            return frame ? wxCursor(wxCURSOR_SIZENWSE) : wxNullCursor;
+        case 2:
+        case 6:
+            return frame ? wxCursor(wxCURSOR_SIZENESW) : wxNullCursor;
+        default:
+            return wxNullCursor;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/cursor.h>
 #include <wx/dc.h>
 #include <wx/longlong.h>
 #include <wx/scrolwin.h>
@@ -96,6 +97,8 @@ private:
     void PlaceNote(RealPoint at, bool keepTool);
     void FinishArrow(ShapeId target);
     bool TakeArrowEnd(RealPoint point);
+    int HandleUnder(RealPoint point) const;
+    wxCursor HandleCursor(int handle) const;
     void DropArrowEnd(RealPoint point);
     void FinishPlacement(bool keepTool);
     void UpdateVirtualSize();
@@ -114,6 +117,7 @@ private:
     std::vector<ShapeId> selection_;
     std::vector<ShapeId> notifiedSelection_;
     ShapeId hover_ = kNoShape;
+    int hoverHandle_ = -1;  // the selection's resize handle under the mouse
 
     Drag drag_ = Drag::None;
     RealPoint dragStart_;

@@ -180,6 +180,11 @@ void ShapePainter::Draw(const Diagram& diagram, const PaintView& view, const Box
             for (const RealPoint& p : path) DrawHandles({p.x, p.y, 1, 1});
         }
 
+    if (view.handleHovered && Intersects(view.hoveredHandle, clip_)) {
+        UsePen(*wxBLACK_PEN);
+        UseBrush(wxBrush(ToWxColour(diagram.Settings().hoverColour)));
+        Rectangle(view.hoveredHandle);
+    }
     if (view.pendingArrow) {
         UsePen(wxPen(ToWxColour(diagram.Settings().hoverColour), 1, wxPENSTYLE_SHORT_DASH));
         Line(view.arrowFrom, view.arrowTo);

@@ -21,6 +21,8 @@ struct PaintView {
     RealPoint arrowFrom, arrowTo;
     bool rubberBand = false;
     Box band;
+    bool handleHovered = false;  // the handle under the mouse, filled in the hover colour
+    Box hoveredHandle;
 };
 
 // Draws a diagram onto any wx drawing context in logical (unscaled) coordinates; the caller

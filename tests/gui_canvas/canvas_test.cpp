@@ -463,6 +463,16 @@ TEST_F(CanvasTest, RubberBandTakesWholeShapesWithTheirArrowsAndTheFrameScalesThe
     const Shape beforeA = *document_.Get().FindShape(a), beforeB = *document_.Get().FindShape(b);
     const Box handle = HandleBoxes(*frame)[3];
     const RealPoint grab{handle.x + 3, handle.y + 3};
+
+    // The handle under the mouse is filled in the hover colour.
+    const auto handleColour = [&] {
+        const wxImage picture = canvas_->Picture().ConvertToImage();
+        const wxPoint p = canvas_->ToDevice(grab);
+        return Colour{picture.GetRed(p.x, p.y), picture.GetGreen(p.x, p.y), picture.GetBlue(p.x, p.y), 255};
+    };
+    EXPECT_EQ(handleColour(), (Colour{0, 0, 0, 255}));
+    Mouse(wxEVT_MOTION, grab);
+    EXPECT_EQ(handleColour(), document_.Get().Settings().hoverColour);
     int edits = 0;
     document_.SetListener([&] { ++edits; });
     Mouse(wxEVT_LEFT_DOWN, grab);
