@@ -463,7 +463,8 @@ void FrameCanvas::OnLeftDown(wxMouseEvent& event) {
             break;
     }
 
-    // Design: handles of a single selected shape first, then shapes, then a rubber band.
+    // Design: the handles of the selection (its frame, an arrow's ends or a single shape's box)
+    // first, then shapes, then a rubber band from empty canvas.
     dragStart_ = point;
     dragDelta_ = {};
     if (const std::optional<Box> frame = SelectionFrame(diagram, selection_)) {
