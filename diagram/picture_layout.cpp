@@ -8,18 +8,6 @@ namespace vexan {
 
 namespace {
 
-void Unite(std::optional<Box>& all, const Box& box) {
-    if (!all) {
-        all = box;
-        return;
-    }
-    const double right = std::max(all->Right(), box.Right()), bottom = std::max(all->Bottom(), box.Bottom());
-    all->x = std::min(all->x, box.x);
-    all->y = std::min(all->y, box.y);
-    all->width = right - all->x;
-    all->height = bottom - all->y;
-}
-
 // Pixels covering the length; the small tolerance keeps 100 x 1.1 from becoming 111.
 int PixelsOf(double length) { return int(std::ceil(length - 1e-6)); }
 
@@ -34,15 +22,10 @@ bool EndsWith(const std::string& text, const std::string& end) {
 std::optional<Box> ShapesBounds(const Diagram& diagram) {
     std::optional<Box> all;
     for (const auto& shape : diagram.Shapes()) {
-        if (shape->Kind() == ShapeKind::Line) {
-            const std::vector<RealPoint> path = ArrowPath(diagram, *shape);
-            for (const RealPoint& p : path) Unite(all, {p.x, p.y, 0, 0});
-            continue;
-        }
-        const Box box = ShapeBox(*shape);
+        std::optional<Box> box = shape->Kind() == ShapeKind::Line ? ArrowBox(diagram, *shape) : ShapeBox(*shape);
         // Kept shapes of other classes without a size are not drawn.
-        if (shape->Kind() == ShapeKind::Other && !(box.width > 0 && box.height > 0)) continue;
-        Unite(all, box);
+        if (shape->Kind() == ShapeKind::Other && !(box->width > 0 && box->height > 0)) continue;
+        if (box) all = all ? Union(*all, *box) : *box;
     }
     return all;
 }

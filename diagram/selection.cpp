@@ -6,25 +6,12 @@ namespace vexan {
 
 namespace {
 
-Box Union(const Box& a, const Box& b) {
-    const double x = std::min(a.x, b.x), y = std::min(a.y, b.y);
-    return {x, y, std::max(a.Right(), b.Right()) - x, std::max(a.Bottom(), b.Bottom()) - y};
-}
-
 std::optional<Box> BoxOf(const Diagram& diagram, const Shape& shape) {
     if (shape.Kind() == ShapeKind::Line) return ArrowBox(diagram, shape);
     return ShapeBox(shape);
 }
 
 }  // namespace
-
-std::optional<Box> ArrowBox(const Diagram& diagram, const Shape& line) {
-    const std::vector<RealPoint> path = ArrowPath(diagram, line);
-    if (path.empty()) return std::nullopt;
-    Box box{path.front().x, path.front().y, 0, 0};
-    for (const RealPoint& p : path) box = Union(box, {p.x, p.y, 0, 0});
-    return box;
-}
 
 std::vector<ShapeId> BandSelection(const Diagram& diagram, const Box& band) {
     std::vector<ShapeId> ids;
@@ -46,7 +33,7 @@ std::optional<Box> SelectionFrame(const Diagram& diagram, const std::vector<Shap
         if (const std::optional<Box> b = BoxOf(diagram, *shape)) all = all ? Union(*all, *b) : *b;
     }
     if (count < 2 || !all) return std::nullopt;
-    return Box{all->x - 5, all->y - 5, all->width + 10, all->height + 10};
+    return Grown(*all, 5);
 }
 
 Box ResizedBox(Box box, int handle, RealPoint delta) {

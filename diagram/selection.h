@@ -15,9 +15,6 @@ namespace vexan {
 // drawn path), in the diagram's order.
 std::vector<ShapeId> BandSelection(const Diagram& diagram, const Box& band);
 
-// The box of the drawn path of an arrow; nothing when an end is missing.
-std::optional<Box> ArrowBox(const Diagram& diagram, const Shape& line);
-
 // The frame drawn around a selection of two or more shapes: 5 pixels around the union of
 // their boxes. Nothing when fewer than two of the ids are in the diagram.
 std::optional<Box> SelectionFrame(const Diagram& diagram, const std::vector<ShapeId>& ids);

@@ -182,6 +182,21 @@ Box Intersection(const Box& a, const Box& b) {
     return {x, y, std::min(a.Right(), b.Right()) - x, std::min(a.Bottom(), b.Bottom()) - y};
 }
 
+Box Union(const Box& a, const Box& b) {
+    const double x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.Right(), b.Right()) - x, std::max(a.Bottom(), b.Bottom()) - y};
+}
+
+Box Grown(const Box& box, double by) { return {box.x - by, box.y - by, box.width + 2 * by, box.height + 2 * by}; }
+
+std::optional<Box> ArrowBox(const Diagram& diagram, const Shape& line) {
+    const std::vector<RealPoint> path = ArrowPath(diagram, line);
+    if (path.empty()) return std::nullopt;
+    Box box{path.front().x, path.front().y, 0, 0};
+    for (const RealPoint& p : path) box = Union(box, {p.x, p.y, 0, 0});
+    return box;
+}
+
 RealPoint DiagramExtent(const Diagram& diagram) {
     RealPoint extent;
     bool any = false;

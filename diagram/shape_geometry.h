@@ -4,6 +4,7 @@
 // arrow paths, handles, hit-testing and grid snapping. The canvas and the painter use these;
 // they need no window.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,11 +68,14 @@ std::vector<RealPoint> SolidHead(RealPoint tip, RealPoint from);
 bool ClipSegment(const Box& box, RealPoint& a, RealPoint& b);
 bool Intersects(const Box& a, const Box& b);
 Box Intersection(const Box& a, const Box& b);  // assumes Intersects
+Box Union(const Box& a, const Box& b);         // the smallest box holding both
+Box Grown(const Box& box, double by);          // by more on every side
+// The box of the drawn path of an arrow; nothing when an end is missing.
+std::optional<Box> ArrowBox(const Diagram& diagram, const Shape& line);
 
 // The drawing's extent from the origin: the right and bottom edge of all shapes, or 500 x 500
 // for an empty diagram.
 RealPoint DiagramExtent(const Diagram& diagram);
-
 
 // The six alignments of the tool bar. Middle lines up the vertical centres, Centre the
 // horizontal ones.

@@ -34,21 +34,6 @@ constexpr double kReach = 50;
 // would come out blank.
 constexpr double kPainterReach = 100000;
 
-Box Grown(const Box& box, double by) { return {box.x - by, box.y - by, box.width + 2 * by, box.height + 2 * by}; }
-
-std::optional<Box> PathBox(const std::vector<RealPoint>& path) {
-    if (path.empty()) return std::nullopt;
-    Box box{path.front().x, path.front().y, 0, 0};
-    for (const RealPoint& p : path) {
-        const double right = std::max(box.Right(), p.x), bottom = std::max(box.Bottom(), p.y);
-        box.x = std::min(box.x, p.x);
-        box.y = std::min(box.y, p.y);
-        box.width = right - box.x;
-        box.height = bottom - box.y;
-    }
-    return box;
-}
-
 // One band: the whole background (the gradient spans the picture, not the band), then the
 // shapes that reach into the band in the canvas order, arrows last.
 void DrawBand(wxDC& dc, const Diagram& diagram, const Box& area, const Box& band) {
@@ -58,11 +43,13 @@ void DrawBand(wxDC& dc, const Diagram& diagram, const Box& area, const Box& band
     for (const auto& shape : diagram.Shapes())
         if (shape->Kind() != ShapeKind::Line && Intersects(ShapeBox(*shape), reach))
             painter.DrawShape(diagram, *shape, false);
+    std::vector<const Shape*> lines;
     for (const auto& shape : diagram.Shapes()) {
         if (shape->Kind() != ShapeKind::Line) continue;
-        const std::optional<Box> box = PathBox(ArrowPath(diagram, *shape));
-        if (box && Intersects(Grown(*box, 1), reach)) painter.DrawArrow(diagram, *shape, false);
+        const std::optional<Box> box = ArrowBox(diagram, *shape);
+        if (box && Intersects(Grown(*box, 1), reach)) lines.push_back(shape.get());
     }
+    painter.DrawArrows(diagram, lines);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ void ShapePainter::Rectangle(const Box& box, double radius) {
 }
 
 void ShapePainter::Draw(const Diagram& diagram, const PaintView& view, const Box& area) {
-    const Box margin{area.x - 50, area.y - 50, area.width + 100, area.height + 100};
+    const Box margin = Grown(area, 50);
     if (Intersects(margin, clip_)) clip_ = Intersection(margin, clip_);
     DrawBackground(diagram.Settings(), area, view.background);
     batching_ = true;
@@ -127,45 +127,14 @@ void ShapePainter::Draw(const Diagram& diagram, const PaintView& view, const Box
         if (shape->Kind() != ShapeKind::Line) DrawShape(diagram, *shape, shape->Id() == view.hover);
     DrawStrokes();
     batching_ = false;
-    // All arrow lines, then all their heads: each pen and brush is selected once, not per arrow.
-    std::vector<std::pair<const Shape*, std::vector<RealPoint>>> arrows;
+    std::vector<const Shape*> lines;
     for (const auto& shape : diagram.Shapes())
-        if (shape->Kind() == ShapeKind::Line)
-            if (std::vector<RealPoint> path = ArrowPath(diagram, *shape); path.size() >= 2)
-                arrows.emplace_back(shape.get(), std::move(path));
-    std::vector<Segment> run;
-    wxPen runPen;
-    for (const auto& [line, path] : arrows) {
-        const wxPen pen =
-            line->Id() == view.hover ? wxPen(ToWxColour(HoverOf(diagram, *line)), 1) : ToWxPen(BorderOf(*line));
-        if (!run.empty() && !(pen == runPen)) StrokeSegments(run, runPen);
-        runPen = pen;
-        for (size_t i = 1; i < path.size(); ++i) {
-            RealPoint a = path[i - 1], b = path[i];
-            if (ClipSegment(clip_, a, b)) run.push_back({Pt(a), Pt(b)});
-        }
-    }
-    StrokeSegments(run, runPen);
-    std::vector<wxPoint> circles;
-    std::vector<std::array<wxPoint, 3>> solid, open;
-    const auto head = [&](const ArrowHead& arrow, RealPoint tip, RealPoint from) {
-        if (arrow.className.empty() || !clip_.Contains(tip)) return;
-        if (arrow.className == "wxSFCircleArrow") {
-            circles.push_back(Pt(tip));
-            return;
-        }
-        const std::vector<RealPoint> c = SolidHead(tip, from);
-        (arrow.className == "wxSFSolidArrow" ? solid : open).push_back({Pt(c[0]), Pt(c[1]), Pt(c[2])});
-    };
-    for (const auto& [line, path] : arrows) {
-        head(line->TargetArrow(), path.back(), path[path.size() - 2]);
-        head(line->SourceArrow(), path.front(), path[1]);
-    }
-    DrawHeads(circles, {}, *wxWHITE_BRUSH);
-    DrawHeads({}, solid, *wxBLACK_BRUSH);
-    DrawHeads({}, open, *wxWHITE_BRUSH);
+        if (shape->Kind() == ShapeKind::Line) lines.push_back(shape.get());
+    DrawArrows(diagram, lines, view.hover);
 
     if (const std::optional<Box> frame = SelectionFrame(diagram, view.selection)) {
+        wxPen runPen;
+
         UsePen(wxPen(wxColour(100, 100, 100), 1, wxPENSTYLE_DOT));
         UseBrush(*wxTRANSPARENT_BRUSH);
         Rectangle(*frame);
@@ -308,13 +277,12 @@ void ShapePainter::DrawStrokes() {
 // line costs the toolkit a stroke of its own.
 void ShapePainter::StrokeSegments(const std::vector<Segment>& segments, const wxPen& pen) {
     if (segments.empty()) return;
+    UsePen(pen);
     wxGraphicsContext* gc = dc_.GetGraphicsContext();
     if (!gc) {
-        UsePen(pen);
         for (const Segment& s : segments) dc_.DrawLine(s.from, s.to);
         return;
     }
-    UsePen(pen);  // the context's own pen, so what it draws next matches
     wxGraphicsPath path = gc->CreatePath();
     for (const Segment& s : segments) {
         path.MoveToPoint(s.from.x, s.from.y);
@@ -387,34 +355,45 @@ void ShapePainter::DrawShape(const Diagram& diagram, const Shape& shape, bool ho
 }
 
 void ShapePainter::DrawArrow(const Diagram& diagram, const Shape& line, bool hover) {
-    const std::vector<RealPoint> path = ArrowPath(diagram, line);
-    if (path.size() < 2) return;
-    DrawArrowLine(diagram, line, path, hover);
-    DrawArrowHeads(line, path);
+    DrawArrows(diagram, {&line}, hover ? line.Id() : kNoShape);
 }
 
-void ShapePainter::DrawArrowLine(const Diagram& diagram, const Shape& line, const std::vector<RealPoint>& path,
-                                 bool hover) {
-    UsePen(hover ? wxPen(ToWxColour(HoverOf(diagram, line)), 1) : ToWxPen(BorderOf(line)));
-    for (size_t i = 1; i < path.size(); ++i) Line(path[i - 1], path[i]);
-}
-
-void ShapePainter::DrawArrowHeads(const Shape& line, const std::vector<RealPoint>& path) {
-    UsePen(wxPen(*wxBLACK, 1));
+// All the lines, then all the heads: each pen and brush is selected once, not per arrow.
+void ShapePainter::DrawArrows(const Diagram& diagram, const std::vector<const Shape*>& lines, ShapeId hover) {
+    std::vector<Segment> run;
+    wxPen runPen;
+    std::vector<wxPoint> circles;
+    std::vector<std::array<wxPoint, 3>> solid, open;
     const auto head = [&](const ArrowHead& arrow, RealPoint tip, RealPoint from) {
         if (arrow.className.empty() || !clip_.Contains(tip)) return;
         if (arrow.className == "wxSFCircleArrow") {
-            UseBrush(*wxWHITE_BRUSH);
-            dc_.DrawCircle(Pt(tip), 4);
+            circles.push_back(Pt(tip));
             return;
         }
-        const std::vector<RealPoint> corners = SolidHead(tip, from);
-        wxPoint points[3] = {Pt(corners[0]), Pt(corners[1]), Pt(corners[2])};
-        UseBrush(arrow.className == "wxSFSolidArrow" ? *wxBLACK_BRUSH : *wxWHITE_BRUSH);
-        dc_.DrawPolygon(3, points);
+        const std::vector<RealPoint> c = SolidHead(tip, from);
+        (arrow.className == "wxSFSolidArrow" ? solid : open).push_back({Pt(c[0]), Pt(c[1]), Pt(c[2])});
     };
-    head(line.TargetArrow(), path.back(), path[path.size() - 2]);
-    head(line.SourceArrow(), path.front(), path[1]);
+    for (const Shape* line : lines) {
+        const std::vector<RealPoint> path = ArrowPath(diagram, *line);
+        if (path.size() < 2) continue;
+        const wxPen pen =
+            line->Id() == hover ? wxPen(ToWxColour(HoverOf(diagram, *line)), 1) : ToWxPen(BorderOf(*line));
+        if (!run.empty() && !(pen == runPen)) {
+            StrokeSegments(run, runPen);
+            run.clear();
+        }
+        runPen = pen;
+        for (size_t i = 1; i < path.size(); ++i) {
+            RealPoint a = path[i - 1], b = path[i];
+            if (ClipSegment(clip_, a, b)) run.push_back({Pt(a), Pt(b)});
+        }
+        head(line->TargetArrow(), path.back(), path[path.size() - 2]);
+        head(line->SourceArrow(), path.front(), path[1]);
+    }
+    StrokeSegments(run, runPen);
+    DrawHeads(circles, {}, *wxWHITE_BRUSH);
+    DrawHeads({}, solid, *wxBLACK_BRUSH);
+    DrawHeads({}, open, *wxWHITE_BRUSH);
 }
 
 void ShapePainter::DrawHandles(const Box& box) {

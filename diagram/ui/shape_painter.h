@@ -41,6 +41,7 @@ public:
     void DrawBackground(const CanvasSettings& settings, const Box& area, bool withBackground);
     void DrawShape(const Diagram& diagram, const Shape& shape, bool hover);
     void DrawArrow(const Diagram& diagram, const Shape& line, bool hover);
+    void DrawArrows(const Diagram& diagram, const std::vector<const Shape*>& lines, ShapeId hover = kNoShape);
     void DrawHandles(const Box& box);
 
 private:
@@ -53,8 +54,6 @@ private:
     const FontUse& Use(const Font& font);
     void DrawText(const Shape& shape, bool note);
     void DrawStrokes();
-    void DrawArrowLine(const Diagram& diagram, const Shape& line, const std::vector<RealPoint>& path, bool hover);
-    void DrawArrowHeads(const Shape& line, const std::vector<RealPoint>& path);
     void UsePen(const wxPen& pen);
     void UseBrush(const wxBrush& brush);
     void Line(RealPoint a, RealPoint b);
