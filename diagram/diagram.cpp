@@ -489,14 +489,15 @@ void Diagram::Unregister(const Shape& shape) {
 
 bool Diagram::BringToFront(const std::vector<ShapeId>& ids) {
     std::vector<size_t> raised;  // places in shapes_, in the order of ids
+    std::vector<bool> isRaised(shapes_.size(), false);
     for (ShapeId id : ids) {
         const Shape* shape = std::as_const(*this).FindShape(id);
-        if (!shape || shape->Id() != shapes_[byId_[size_t(id)].top]->Id()) continue;  // nested
+        if (!shape) continue;
         const size_t top = byId_[size_t(id)].top;
-        if (std::find(raised.begin(), raised.end(), top) == raised.end()) raised.push_back(top);
+        if (shapes_[top].get() != shape || isRaised[top]) continue;  // nested, or named twice
+        isRaised[top] = true;
+        raised.push_back(top);
     }
-    std::vector<bool> isRaised(shapes_.size(), false);
-    for (size_t top : raised) isRaised[top] = true;
     std::vector<std::shared_ptr<const Shape>> order;
     order.reserve(shapes_.size());
     for (size_t i = 0; i < shapes_.size(); ++i)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "diagram/diagram_clipboard.h"
 #include "diagram/selection.h"
@@ -153,8 +154,9 @@ void FrameCanvas::NotifySelection() {
 
 void FrameCanvas::Select(const std::vector<ShapeId>& ids) {
     selection_.clear();
+    std::unordered_set<ShapeId> taken;  // Select All of a large diagram stays linear
     for (ShapeId id : ids)
-        if (document_.Get().FindShape(id) && !Contains(selection_, id)) selection_.push_back(id);
+        if (document_.Get().FindShape(id) && taken.insert(id).second) selection_.push_back(id);
     RaiseSelection();
     Refresh(false);
     NotifySelection();
@@ -344,14 +346,11 @@ void FrameCanvas::PaintOn(wxDC& dc) {
             view.arrowTo = pointer_;
         }
     }
-    if (hoverHandle_ >= 0 && drag_ == Drag::None) {
-        const std::optional<Box> frame = SelectionFrame(document_.Get(), selection_);
-        const Shape* single = selection_.size() == 1 ? document_.Get().FindShape(selection_.front()) : nullptr;
-        if (frame || (single && single->Kind() != ShapeKind::Line)) {
+    if (hoverHandle_ >= 0 && drag_ == Drag::None)
+        if (const std::optional<Handles> handles = SelectionHandles()) {
             view.handleHovered = true;
-            view.hoveredHandle = HandleBoxes(frame ? *frame : ShapeBox(*single))[size_t(hoverHandle_)];
+            view.hoveredHandle = HandleBoxes(handles->box)[size_t(hoverHandle_)];
         }
-    }
     if (drag_ == Drag::ArrowEnd) {
         const Shape* line = document_.Get().FindShape(selection_.empty() ? kNoShape : selection_.front());
         const std::vector<RealPoint> path = line ? ArrowPath(document_.Get(), *line) : std::vector<RealPoint>{};
@@ -467,28 +466,17 @@ void FrameCanvas::OnLeftDown(wxMouseEvent& event) {
     // first, then shapes, then a rubber band from empty canvas.
     dragStart_ = point;
     dragDelta_ = {};
-    if (const std::optional<Box> frame = SelectionFrame(diagram, selection_)) {
-        handle_ = HandleAt(*frame, point);
+    if (const std::optional<Handles> handles = SelectionHandles()) {
+        handle_ = HandleAt(handles->box, point);
         if (handle_ >= 0) {
-            drag_ = Drag::Frame;
-            frame_ = *frame;
+            drag_ = handles->frame ? Drag::Frame : Drag::Resize;
+            frame_ = handles->box;
             preview_ = diagram;
             CaptureMouse();
             return;
         }
     } else if (TakeArrowEnd(point)) {
         return;
-    } else if (selection_.size() == 1) {
-        const Shape* selected = diagram.FindShape(selection_.front());
-        if (selected && selected->Kind() != ShapeKind::Line) {
-            handle_ = HandleAt(ShapeBox(*selected), point);
-            if (handle_ >= 0) {
-                drag_ = Drag::Resize;
-                preview_ = diagram;
-                CaptureMouse();
-                return;
-            }
-        }
     }
     const ShapeId under = ShapeAt(diagram, point);
     if (under == kNoShape) {
@@ -560,19 +548,27 @@ void FrameCanvas::OnMotion(wxMouseEvent& event) {
     }
 }
 
-// The resize handle of the selection under the point: of the multi-selection frame, or of a
-// single block or note; -1 for none.
-int FrameCanvas::HandleUnder(RealPoint point) const {
+// The box whose resize handles the selection shows: the multi-selection frame, or the box of a
+// single block or note; nothing for an arrow alone or no selection.
+std::optional<FrameCanvas::Handles> FrameCanvas::SelectionHandles() const {
     const Diagram& diagram = document_.Get();
-    if (const std::optional<Box> frame = SelectionFrame(diagram, selection_)) return HandleAt(*frame, point);
-    if (selection_.size() != 1) return -1;
+    if (const std::optional<Box> frame = SelectionFrame(diagram, selection_)) return Handles{*frame, true};
+    if (selection_.size() != 1) return std::nullopt;
     const Shape* shape = diagram.FindShape(selection_.front());
-    return shape && shape->Kind() != ShapeKind::Line ? HandleAt(ShapeBox(*shape), point) : -1;
+    if (!shape || shape->Kind() == ShapeKind::Line) return std::nullopt;
+    return Handles{ShapeBox(*shape), false};
+}
+
+// The resize handle of the selection under the point, or -1.
+int FrameCanvas::HandleUnder(RealPoint point) const {
+    const std::optional<Handles> handles = SelectionHandles();
+    return handles ? HandleAt(handles->box, point) : -1;
 }
 
 // What dragging the handle does: corners of a single shape do nothing, so they keep the arrow.
 wxCursor FrameCanvas::HandleCursor(int handle) const {
-    const bool frame = SelectionFrame(document_.Get(), selection_).has_value();
+    const std::optional<Handles> handles = SelectionHandles();
+    const bool frame = handles && handles->frame;
     switch (handle) {
         case 1:
         case 5:
@@ -652,8 +648,9 @@ void FrameCanvas::OnLeftUp(wxMouseEvent& event) {
     if (drag == Drag::Band) {
         const Box band{std::min(dragStart_.x, point.x), std::min(dragStart_.y, point.y),
                        std::fabs(point.x - dragStart_.x), std::fabs(point.y - dragStart_.y)};
+        std::unordered_set<ShapeId> taken(selection_.begin(), selection_.end());
         for (ShapeId id : BandSelection(document_.Get(), band))
-            if (!Contains(selection_, id)) selection_.push_back(id);
+            if (taken.insert(id).second) selection_.push_back(id);
         Refresh(false);
         NotifySelection();
         return;

@@ -97,6 +97,11 @@ private:
     void PlaceNote(RealPoint at, bool keepTool);
     void FinishArrow(ShapeId target);
     bool TakeArrowEnd(RealPoint point);
+    struct Handles {
+        Box box;
+        bool frame;  // the multi-selection frame, else a single shape's box
+    };
+    std::optional<Handles> SelectionHandles() const;
     int HandleUnder(RealPoint point) const;
     wxCursor HandleCursor(int handle) const;
     void DropArrowEnd(RealPoint point);
@@ -123,7 +128,7 @@ private:
     RealPoint dragStart_;
     RealPoint dragDelta_;
     int handle_ = -1;
-    Box frame_;                 // the multi-selection frame when its handle was taken
+    Box frame_;                 // the box whose handle was taken
     bool arrowTarget_ = false;  // ArrowEnd: the target end is being moved, else the source end
     ShapeId arrowSource_ = kNoShape;
     RealPoint pointer_;
