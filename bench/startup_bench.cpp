@@ -5,10 +5,8 @@
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
-#include <wx/init.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -18,13 +16,9 @@
 #include "diagram/ui/frame_canvas.h"
 #include "settings/installed_data.h"
 #include "settings/settings.h"
+#include "wx_bench_app.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 void BM_StartToFirstPaint(benchmark::State& state) {
     for (auto _ : state) {
@@ -55,8 +49,6 @@ BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv) {
     // A user directory of its own with settings, so the window starts as on any later day.
     std::random_device random;
@@ -67,15 +59,8 @@ int main(int argc, char** argv) {
     vexan::SaveSettings(vexan::Settings(), vexan::SettingsFilePath(vexan::UserDirectory()));
     vexan::InstallMissingModeFolders(vexan::UserDirectory(), vexan::ApplicationDirectory());
 
-    benchmark::Initialize(&argc, argv);
-    if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "The window toolkit could not start (no display?)\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    const int result = vexan_bench::RunWithToolkit(argc, argv);
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
-    return 0;
+    return result;
 }
