@@ -132,6 +132,23 @@ void BM_VexanGenCatalogue(benchmark::State& state) {
     RunVexanGen(state, TheWorkspace().CatalogueDiagram(static_cast<int>(state.range(0))));
 }
 
+// The first step of a run alone, in the running process: the catalogue diagram read for
+// generation (shapes, block texts, arrows) without the diagram's model.
+void BM_ReadSkeletonCatalogue(benchmark::State& state) {
+    const std::string& diagram = TheWorkspace().CatalogueDiagram(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        vexan::DiagramSkeleton skeleton;
+        if (!vexan::ReadDiagramSkeleton(diagram, skeleton)) {
+            state.SkipWithError("the diagram did not read as plain");
+            break;
+        }
+        benchmark::DoNotOptimize(skeleton.shapes.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(diagram)));
+}
+BENCHMARK(BM_ReadSkeletonCatalogue)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_VexanGenCatalogue)
     ->Arg(1000)
     ->Arg(10000)

@@ -28,9 +28,10 @@ Diagram LoadDiagramFromText(std::string xml, const LoadOptions& options = {});
 
 // What generation needs of a diagram file, read without building the model: every shape in
 // document order with its role, its id as a load would number it and, for blocks, its block
-// text; and the arrows whose ends both name a shape. Only plain files are read this way (one
-// chart, no nested shapes, unique ids, every arrow end resolvable, all classes accepted):
-// for anything else it returns false and the caller loads the diagram instead.
+// text; and the arrows whose ends both name a shape. Only plain files are read this way (plain
+// XML in UTF-8 without comments or sections, one chart, no nested shapes, unique ids, every
+// arrow end resolvable, all classes accepted): for anything else it returns false and the
+// caller loads the diagram instead. The file is read in pieces, never whole.
 struct DiagramSkeleton {
     enum class Role { Start, Block, Other };
     struct Shape {
@@ -42,7 +43,9 @@ struct DiagramSkeleton {
     std::vector<std::pair<ShapeId, ShapeId>> arrows;
 };
 bool ReadDiagramSkeleton(const std::string& path, DiagramSkeleton& skeleton);
-bool ReadDiagramSkeletonFromText(std::string xml, DiagramSkeleton& skeleton);
+// The same for a text; `piece`, when not 0, hands it over in pieces of that many bytes, as
+// reading a file does.
+bool ReadDiagramSkeletonFromText(const std::string& xml, DiagramSkeleton& skeleton, size_t piece = 0);
 
 // The "canvas" document, UTF-8, 2-space indent, LF. Saving replaces the file atomically.
 std::string SaveDiagramToText(const Diagram& diagram);

@@ -1,7 +1,8 @@
 // Diagram loading on arbitrary bytes: no crash, a clear error or a diagram, and what a loaded
 // diagram writes reads back to the same text. A loaded diagram then goes through block
 // collection and the walk along its arrows, as generation does. Whenever the skeleton read
-// takes a file, it must give generation exactly what the full load gives.
+// takes a file, it must give generation exactly what the full load gives, however the file
+// arrives in pieces.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     vexan::DiagramSkeleton skeleton;
     const bool plain = vexan::ReadDiagramSkeletonFromText(text, skeleton);
+    // Read in pieces as from a file, the same.
+    vexan::DiagramSkeleton pieces;
+    const std::size_t piece = 1 + (size ? data[size - 1] % 13 : 0);
+    if (vexan::ReadDiagramSkeletonFromText(text, pieces, piece) != plain) std::abort();
+    if (plain && !SameInput(ktfx::GenerationInputOf(pieces), ktfx::GenerationInputOf(skeleton))) std::abort();
     std::string written;
     try {
         const vexan::Diagram diagram = vexan::LoadDiagramFromText(text);

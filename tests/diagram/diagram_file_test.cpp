@@ -15,10 +15,10 @@
 
 using vexan::Diagram;
 using vexan::DiagramSkeleton;
-using vexan::ReadDiagramSkeletonFromText;
 using vexan::LoadDiagram;
 using vexan::LoadDiagramFromText;
 using vexan::LoadOptions;
+using vexan::ReadDiagramSkeletonFromText;
 using vexan::SaveDiagram;
 using vexan::SaveDiagramToText;
 using vexan::Shape;
@@ -321,8 +321,7 @@ std::vector<BrokenCase> BrokenCases() {
          "<canvas><settings><object type=\"wxSFCanvasSettings\">"
          "<property name=\"accepted_shapes\" type=\"arraystring\">\n</property></object></settings><chart>" +
              Block(1) + "</chart></canvas>",
-         "",
-         1},
+         "", 1},
         {"text cut at a NUL reference before a child",
          Canvas(Block(1, "<property name=\"mine\" type=\"x\">\n&#x0;<item>a</item></property>")), "", 1},
         {"arrow to an arrow", Canvas(Block(1) + Arrow("1", "1") + Arrow("1", "99", 98)), "", 2, {{1, 1}}, 1},
@@ -631,7 +630,8 @@ std::string Describe(const ktfx::GenerationInput& input) {
         if (shape.blockText) text += " [" + *shape.blockText + "]";
         text += "\n";
     }
-    for (const auto& arrow : input.arrows) text += std::to_string(arrow.source) + "->" + std::to_string(arrow.target) + "\n";
+    for (const auto& arrow : input.arrows)
+        text += std::to_string(arrow.source) + "->" + std::to_string(arrow.target) + "\n";
     return text;
 }
 
@@ -639,14 +639,12 @@ TEST(DiagramSkeletonTest, APlainFileReadsAsItsLoadedDiagramAndAnythingElseIsLeft
     std::vector<std::pair<std::string, std::string>> files;
     for (const FixtureCase& c : kFixtureCases) files.emplace_back(c.file, Fixture(c.file));
     for (const BrokenCase& c : BrokenCases()) files.emplace_back(c.name, c.xml);
-    const std::vector<std::string> plain = {"basic.ea4", "nogrid_zoom.ea4", "chart_root.ea4",
-                                            "stored ids renumbered in document order", "free end kept",
-                                            "chart root without attributes", "huge text",
-                                            "empty accepted list reads as a missing one",
-                                            "text cut at a NUL reference before a child",
-                                            "unknown classes and elements",
-                                            // repairs of geometry only: generation reads the same
-                                            "negative and huge numbers"};
+    const std::vector<std::string> plain = {
+        "basic.ea4", "nogrid_zoom.ea4", "chart_root.ea4", "stored ids renumbered in document order", "free end kept",
+        "chart root without attributes", "huge text", "empty accepted list reads as a missing one",
+        "text cut at a NUL reference before a child", "unknown classes and elements",
+        // repairs of geometry only: generation reads the same
+        "negative and huge numbers"};
     for (const auto& [name, xml] : files) {
         SCOPED_TRACE(name);
         DiagramSkeleton skeleton;
@@ -654,6 +652,74 @@ TEST(DiagramSkeletonTest, APlainFileReadsAsItsLoadedDiagramAndAnythingElseIsLeft
         EXPECT_EQ(read, std::find(plain.begin(), plain.end(), name) != plain.end());
         if (!read) continue;
         const Diagram diagram = LoadDiagramFromText(xml);
+        EXPECT_EQ(Describe(ktfx::GenerationInputOf(skeleton)), Describe(ktfx::GenerationInputOf(diagram)));
+        // Read in pieces as from a file, every tag and reference split somewhere.
+        for (const size_t piece : {1, 7, 64}) {
+            DiagramSkeleton pieces;
+            ASSERT_TRUE(ReadDiagramSkeletonFromText(xml, pieces, piece)) << piece;
+            EXPECT_EQ(Describe(ktfx::GenerationInputOf(pieces)), Describe(ktfx::GenerationInputOf(skeleton)));
+        }
+    }
+}
+
+// The skeleton reads a strict subset of XML. Texts in every form the parser converts read as the
+// load reads them; constructs it does not read are left to the load, which reads them right.
+TEST(DiagramSkeletonTest, TextsReadAsTheLoadReadsThemAndUnusualXmlIsLeftToTheLoad) {
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const auto withText = [&](const std::string& text) {
+        return Canvas(Block(1, "<property name=\"string\" type=\"string\">" + text + "</property>"));
+    };
+    const struct {
+        const char* name;
+        std::string xml;
+        bool plain;
+    } cases[] = {
+        {"escaped CR LF lines", withText("a=1&#xD;\nb=&lt;&gt;&amp;&apos;&quot;&#xD;\n"), true},
+        {"raw CR LF and lone CR become LF", withText("a=1\r\nb=2\rc=3"), true},
+        {"character references", withText("x=&#233;&#x20AC;&#x1F600;&#9;&#10;"), true},
+        {"blank runs around a child are dropped", withText(" \n <item>no</item>body=1<b/>  \n"), true},
+        {"leading blanks of a text are kept", withText("  a=1"), true},
+        {"single quotes and spaces in tags",
+         declaration + "<canvas ><chart\n><object type='LogicShape' ><property name = 'id'>1</property>"
+                       "<property name='string' type='string'>a=1</property ></object></chart></canvas >\n",
+         true},
+        {"'>' inside attribute values",
+         Canvas("<object type=\"LogicShape\" note='>' x=\"a>b\"><property name=\"id\" n=\">\">1</property>"
+                "<property name=\"string\">a=1</property></object>"),
+         true},
+        {"self-closing elements", Canvas(Block(1, "<property name=\"string\"/>") + "<x a=\"b\"/>"), true},
+        {"no declaration", Canvas(Block(1)).substr(declaration.size()), true},
+        {"Latin-1 declaration",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + Canvas(Block(1)).substr(declaration.size()), false},
+        {"byte order mark", "\xEF\xBB\xBF" + Canvas(Block(1)), false},
+        {"comment", Canvas(Block(1) + "<!-- note -->"), false},
+        {"CDATA in a block text", withText("<![CDATA[a=1]]>"), false},
+        {"doctype", declaration + "<!DOCTYPE canvas>" + Canvas(Block(1)).substr(declaration.size()), false},
+        {"processing instruction", Canvas("<?pi x?>" + Block(1)), false},
+        {"unknown entity", withText("a=&nbsp;"), false},
+        {"reference to NUL", withText("a=&#0;b"), false},
+        {"raw NUL", withText(std::string("a=\0b", 4)), false},
+        {"text after the root", Canvas(Block(1)) + "x", false},
+        {"second root", Canvas(Block(1)) + "<canvas/>", false},
+        {"mismatched end tag", declaration + "<canvas><chart></chart></canvass>", false},
+        {"unclosed root", declaration + "<canvas><chart></chart>", false},
+        {"escaped class name", Canvas("<object type=\"Logic&#83;hape\"/>"), false},
+        {"attributes run together", declaration + "<canvas a=\"1\"b=\"2\"></canvas>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiagramSkeleton skeleton;
+        const bool read = ReadDiagramSkeletonFromText(c.xml, skeleton);
+        EXPECT_EQ(read, c.plain);
+        for (const size_t piece : {1, 5}) {
+            DiagramSkeleton pieces;
+            EXPECT_EQ(ReadDiagramSkeletonFromText(c.xml, pieces, piece), read) << piece;
+            if (read) {
+                EXPECT_EQ(Describe(ktfx::GenerationInputOf(pieces)), Describe(ktfx::GenerationInputOf(skeleton)));
+            }
+        }
+        if (!read) continue;
+        const Diagram diagram = LoadDiagramFromText(c.xml);
         EXPECT_EQ(Describe(ktfx::GenerationInputOf(skeleton)), Describe(ktfx::GenerationInputOf(diagram)));
     }
 }

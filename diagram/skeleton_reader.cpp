@@ -1,0 +1,650 @@
+// Generation needs only the shapes' roles, the block texts and the arrows. A diagram in the usual
+// form is read here in one pass through a small window of the file, without building an XML
+// tree: for a large diagram the tree and a copy of the whole file were most of the generator's
+// memory and a good part of its time. The XML accepted here is a strict subset of what the full
+// load accepts, read the same way; anything else, and anything the load would warn about or
+// repair, gives false so that the caller's full load gives its own result or message.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "diagram/diagram_file.h"
+#include "diagram/property_tables.h"
+#include "diagram/value_text.h"
+
+namespace vexan {
+
+namespace {
+
+// Far below the full load's limit: deeper documents are left to it.
+constexpr int kMaxDepth = 40;
+constexpr size_t kWindow = 512 * 1024;
+
+// Fills `into` with up to `most` bytes and returns how many; 0 at the end, SIZE_MAX on an error.
+using ReadMore = std::function<size_t(char* into, size_t most)>;
+
+enum : std::uint8_t {
+    kSpace = 1,      // what the parser skips between tags
+    kNameStart = 2,  // the ASCII letters that may start a name (others are left to the load)
+    kName = 4,
+    kTextSpecial = 8,    // a text character the parser converts, or NUL
+    kValueSpecial = 16,  // an attribute character the parser converts, or NUL
+};
+
+struct CharacterTable {
+    std::uint8_t classes[256] = {};
+    constexpr CharacterTable() {
+        for (int c : {' ', '\t', '\n', '\r'}) classes[c] |= kSpace;
+        for (int c = 0; c < 256; ++c) {
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+            if (letter) classes[c] |= kNameStart | kName;
+            if ((c >= '0' && c <= '9') || c == '-' || c == '.') classes[c] |= kName;
+        }
+        for (int c : {'&', '\r', '\0'}) classes[c] |= kTextSpecial;
+        for (int c : {'&', '\t', '\n', '\r', '\0'}) classes[c] |= kValueSpecial;
+    }
+};
+constexpr CharacterTable kCharacters;
+
+inline bool Is(char c, std::uint8_t kind) { return (kCharacters.classes[static_cast<unsigned char>(c)] & kind) != 0; }
+
+char* WriteUtf8(char* out, std::uint32_t code) {
+    if (code < 0x80) {
+        *out++ = char(code);
+    } else if (code < 0x800) {
+        *out++ = char(0xC0 | (code >> 6));
+        *out++ = char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out++ = char(0xE0 | (code >> 12));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+        *out++ = char(0x80 | (code & 0x3F));
+    } else {
+        *out++ = char(0xF0 | (code >> 18));
+        *out++ = char(0x80 | ((code >> 12) & 0x3F));
+        *out++ = char(0x80 | ((code >> 6) & 0x3F));
+        *out++ = char(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+// A character reference the parser turns into a character a text can hold; 0 for anything else.
+std::uint32_t CharacterReference(const char*& p, const char* end) {
+    const bool hex = p + 2 < end && p[2] == 'x';
+    const char* q = p + (hex ? 3 : 2);
+    const char* digits = q;
+    std::uint32_t code = 0;
+    for (; q < end && q - digits < 8; ++q) {
+        const char c = *q;
+        std::uint32_t digit;
+        if (c >= '0' && c <= '9')
+            digit = std::uint32_t(c - '0');
+        else if (hex && (c | ' ') >= 'a' && (c | ' ') <= 'f')
+            digit = std::uint32_t((c | ' ') - 'a' + 10);
+        else
+            break;
+        code = code * (hex ? 16 : 10) + digit;
+    }
+    if (q == digits || q == end || *q != ';') return 0;
+    const bool usual = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code < 0xD800) ||
+                       (code >= 0xE000 && code <= 0x10FFFF);
+    if (!usual) return 0;
+    p = q + 1;
+    return code;
+}
+
+// Copies plain text characters from p until the first the parser converts (or end).
+const char* CopyPlain(const char* p, const char* end, char*& out) {
+#if defined(__SSE2__)
+    const __m128i amp = _mm_set1_epi8('&'), cr = _mm_set1_epi8('\r'), nul = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, amp), _mm_cmpeq_epi8(bytes, cr)),
+                                             _mm_cmpeq_epi8(bytes, nul));
+        const unsigned mask = unsigned(_mm_movemask_epi8(special));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);  // the room is reserved
+        if (mask) {
+            const unsigned plain = unsigned(__builtin_ctz(mask));
+            out += plain;
+            return p + plain;
+        }
+        out += 16;
+        p += 16;
+    }
+#endif
+    while (p < end && !Is(*p, kTextSpecial)) *out++ = *p++;
+    return p;
+}
+
+// Appends a text run as the parser reads it: raw CR LF and lone CR become LF, the five named
+// entities and character references are replaced. False for a NUL or any other '&'.
+bool AppendText(const char* p, const char* end, std::string& text) {
+    const size_t before = text.size();
+    text.resize(before + size_t(end - p) + 16);  // the text only shrinks; 16 for whole-block copies
+    char* out = text.data() + before;
+    bool ok = true;
+    for (;;) {
+        p = CopyPlain(p, end, out);
+        if (p == end) break;
+        const char c = *p;
+        if (c == '\0') {
+            ok = false;
+            break;
+        }
+        if (c == '\r') {
+            *out++ = '\n';
+            p += (p + 1 < end && p[1] == '\n') ? 2 : 1;
+            continue;
+        }
+        const size_t left = size_t(end - p);
+        const auto is = [&](const char* entity, size_t size) {
+            return left >= size && std::memcmp(p, entity, size) == 0;
+        };
+        char named = 0;
+        size_t size = 0;
+        switch (left > 1 ? p[1] : 0) {
+            case '#': {
+                const std::uint32_t code = CharacterReference(p, end);
+                if (code == 0) {
+                    ok = false;
+                    break;
+                }
+                out = WriteUtf8(out, code);
+                continue;
+            }
+            case 'l':
+                if (is("&lt;", 4)) named = '<', size = 4;
+                break;
+            case 'g':
+                if (is("&gt;", 4)) named = '>', size = 4;
+                break;
+            case 'a':
+                if (is("&amp;", 5))
+                    named = '&', size = 5;
+                else if (is("&apos;", 6))
+                    named = '\'', size = 6;
+                break;
+            case 'q':
+                if (is("&quot;", 6)) named = '"', size = 6;
+                break;
+            default:
+                break;
+        }
+        if (!ok || !named) {
+            ok = false;
+            break;
+        }
+        *out++ = named;
+        p += size;
+    }
+    text.resize(size_t(out - text.data()));
+    return ok;
+}
+
+class SkeletonScanner {
+public:
+    SkeletonScanner(const ReadMore& read, size_t window) : read_(read) { buffer_.resize(std::max<size_t>(window, 1)); }
+
+    bool Read(DiagramSkeleton& skeleton);
+
+private:
+    enum class Context : std::uint8_t {
+        Ignore,          // read for well-formedness only
+        Canvas,          // the "canvas" root
+        Chart,           // the shapes
+        Settings,        // the "settings" element
+        SettingsObject,  // the canvas settings' object
+        AcceptedShapes,  // its "accepted_shapes" property
+        Shape,           // a shape's object
+        Text,            // an element whose text is gathered
+    };
+    enum class Field : std::uint8_t { None, Id, BlockText, Source, Target, Item };
+    struct Element {
+        static constexpr size_t kShort = 22;
+        char shortName[kShort];
+        std::uint8_t size = 0;  // kShort + 1: the name is in longName
+        Context context = Context::Ignore;
+        Field field = Field::None;
+        bool sawChild = false;
+        std::string longName;
+        std::string_view Name() const {
+            return size <= kShort ? std::string_view(shortName, size) : std::string_view(longName);
+        }
+        void SetName(std::string_view name) {
+            if (name.size() <= kShort) {
+                std::memcpy(shortName, name.data(), name.size());
+                size = std::uint8_t(name.size());
+            } else {
+                longName.assign(name);
+                size = kShort + 1;
+            }
+        }
+    };
+    struct Line {
+        std::int64_t source = kNoShape, target = kNoShape;
+    };
+    enum class Step { Done, Failed, NeedMore };
+
+    const char* Data() const { return buffer_.data(); }
+    bool More();
+    bool Declaration();
+    Step Tag(size_t& next);
+    Step StartTag(const char* p, const char* end, size_t& next);
+    bool Start(std::string_view name);
+    bool End();
+    bool TextRun(const char* p, const char* end);
+    bool FinishShape();
+    std::string* FieldText(Field field);
+
+    const ReadMore& read_;
+    std::vector<char> buffer_;
+    size_t pos_ = 0, end_ = 0;
+    bool atEnd_ = false, failed_ = false;
+
+    std::vector<Element> stack_;
+    size_t depth_ = 0;
+    bool sawRoot_ = false, sawChart_ = false;
+    int items_ = 0;
+    std::string scratch_;
+    // The first "name" and "type" attributes of the tag being read (empty when absent), and
+    // whether each holds no character the parser would convert.
+    std::string_view attributeName_, attributeType_;
+    bool plainName_ = true, plainType_ = true;
+
+    DiagramSkeleton* skeleton_ = nullptr;
+    DiagramSkeleton::Shape shape_;
+    ShapeKind kind_ = ShapeKind::Other;
+    Line line_;
+    bool hasId_ = false;
+    std::int64_t storedId_ = 0;
+    std::vector<Line> lines_;
+    std::unordered_map<std::int64_t, ShapeId> byStoredId_;  // non-arrow shapes only
+    std::unordered_set<std::int64_t> storedIds_;
+};
+
+// Keeps the unread bytes [pos_, end_) at the front of the window and reads more after them,
+// widening the window when they fill half of it. False when nothing more came.
+bool SkeletonScanner::More() {
+    if (atEnd_) return false;
+    if (pos_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    if (end_ * 2 > buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    // Filled whole, so that a search started again over the kept bytes stays linear overall.
+    const size_t before = end_;
+    while (end_ < buffer_.size()) {
+        const size_t read = read_(buffer_.data() + end_, buffer_.size() - end_);
+        if (read == SIZE_MAX) failed_ = true;
+        if (read == 0 || read == SIZE_MAX) {
+            atEnd_ = true;
+            break;
+        }
+        end_ += read;
+    }
+    return end_ > before;
+}
+
+// An XML declaration at the very start, when it names no encoding other than UTF-8 (the parser
+// would convert a Latin-1 file).
+bool SkeletonScanner::Declaration() {
+    while (end_ - pos_ < 6 && More()) {
+    }
+    const char* p = Data() + pos_;
+    if (end_ - pos_ < 6 || std::memcmp(p, "<?xml", 5) != 0 || !Is(p[5], kSpace)) return true;
+    const char* close = nullptr;
+    size_t searched = 0;
+    while (!(close = static_cast<const char*>(std::memchr(Data() + pos_ + searched, '>', end_ - pos_ - searched)))) {
+        searched = end_ - pos_;
+        if (searched > 4096 || !More()) return false;
+    }
+    p = Data() + pos_;
+    if (close == p + 5 || close[-1] != '?') return false;
+    const char* end = close - 1;
+    if (std::memchr(p, '\0', size_t(end - p))) return false;
+    const std::string text(p + 6, end);
+    const size_t en = text.find("en");
+    if (en != std::string::npos) {
+        size_t i = en;
+        if (text.compare(i, 8, "encoding") != 0) return false;
+        i += 8;
+        while (i < text.size() && Is(text[i], kSpace)) ++i;
+        if (i >= text.size() || text[i] != '=') return false;
+        ++i;
+        while (i < text.size() && Is(text[i], kSpace)) ++i;
+        if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) return false;
+        const char quote = text[i++];
+        const size_t closeQuote = text.find(quote, i);
+        if (closeQuote == std::string::npos) return false;
+        std::string name = text.substr(i, closeQuote - i);
+        for (char& c : name) c = char(c | ' ');
+        if (name != "utf-8") return false;
+    }
+    pos_ = size_t(close + 1 - Data());
+    return true;
+}
+
+// A start tag from after its '<'; NeedMore when the window ends inside it.
+SkeletonScanner::Step SkeletonScanner::StartTag(const char* p, const char* end, size_t& next) {
+    if (!Is(*p, kNameStart)) return Step::Failed;
+    const char* name = p;
+    while (p < end && Is(*p, kName)) ++p;
+    const std::string_view elementName(name, size_t(p - name));
+    attributeName_ = attributeType_ = std::string_view();
+    bool sawName = false, sawType = false;
+    plainName_ = plainType_ = true;
+    for (;;) {
+        if (p == end) return Step::NeedMore;
+        if (*p == '>' || *p == '/') break;
+        if (!Is(*p, kSpace)) return Step::Failed;
+        while (p < end && Is(*p, kSpace)) ++p;
+        if (p == end) return Step::NeedMore;
+        if (*p == '>' || *p == '/') break;
+        if (!Is(*p, kNameStart)) return Step::Failed;
+        const char* attribute = p;
+        while (p < end && Is(*p, kName)) ++p;
+        const size_t attributeSize = size_t(p - attribute);
+        while (p < end && Is(*p, kSpace)) ++p;
+        if (p == end) return Step::NeedMore;
+        if (*p != '=') return Step::Failed;
+        ++p;
+        while (p < end && Is(*p, kSpace)) ++p;
+        if (p == end) return Step::NeedMore;
+        if (*p != '"' && *p != '\'') return Step::Failed;
+        const char quote = *p++;
+        const char* value = p;
+        bool plain = true;
+        for (; p < end && *p != quote; ++p) {
+            if (Is(*p, kValueSpecial)) {
+                if (*p == '\0') return Step::Failed;
+                plain = false;
+            }
+        }
+        if (p == end) return Step::NeedMore;
+        const std::string_view text(value, size_t(p - value));
+        ++p;
+        if (attributeSize == 4 && std::memcmp(attribute, "name", 4) == 0 && !sawName) {
+            sawName = true;
+            plainName_ = plain;
+            attributeName_ = text;
+        } else if (attributeSize == 4 && std::memcmp(attribute, "type", 4) == 0 && !sawType) {
+            sawType = true;
+            plainType_ = plain;
+            attributeType_ = text;
+        }
+        if (p == end) return Step::NeedMore;
+        if (*p != '>' && *p != '/' && !Is(*p, kSpace)) return Step::Failed;
+    }
+    const bool selfClosing = *p == '/';
+    if (selfClosing) {
+        ++p;
+        if (p == end) return Step::NeedMore;
+        if (*p != '>') return Step::Failed;
+    }
+    next = size_t(p + 1 - Data());
+    if (!Start(elementName)) return Step::Failed;
+    return !selfClosing || End() ? Step::Done : Step::Failed;
+}
+
+// The tag at pos_; `next` is the offset after it.
+SkeletonScanner::Step SkeletonScanner::Tag(size_t& next) {
+    const char* p = Data() + pos_ + 1;
+    const char* end = Data() + end_;
+    if (p == end) return Step::NeedMore;
+    if (*p == '?' || *p == '!') return Step::Failed;  // instructions, comments, CDATA, DOCTYPE
+    if (*p != '/') return StartTag(p, end, next);
+    if (depth_ == 0) return Step::Failed;
+    const std::string_view open = stack_[depth_ - 1].Name();
+    ++p;
+    if (size_t(end - p) <= open.size()) return Step::NeedMore;
+    if (std::string_view(p, open.size()) != open) return Step::Failed;
+    p += open.size();
+    while (p < end && Is(*p, kSpace)) ++p;
+    if (p == end) return Step::NeedMore;
+    if (*p != '>') return Step::Failed;
+    next = size_t(p + 1 - Data());
+    return End() ? Step::Done : Step::Failed;
+}
+
+std::string* SkeletonScanner::FieldText(Field field) {
+    switch (field) {
+        case Field::BlockText:
+            return &shape_.blockText;
+        case Field::None:
+            return nullptr;
+        default:
+            return &scratch_;
+    }
+}
+
+bool SkeletonScanner::Start(std::string_view name) {
+    if (int(depth_) >= kMaxDepth) return false;
+    Element* parent = depth_ > 0 ? &stack_[depth_ - 1] : nullptr;
+    Context context = Context::Ignore;
+    Field field = Field::None;
+    if (!parent) {
+        if (sawRoot_) return false;  // a second root
+        sawRoot_ = true;
+        if (name == "chart")
+            context = Context::Chart;
+        else if (name == "canvas")
+            context = Context::Canvas;
+        else
+            return false;
+    } else {
+        const bool first = !parent->sawChild;
+        parent->sawChild = true;
+        switch (parent->context) {
+            case Context::Canvas:
+                if (name == "chart") {
+                    if (sawChart_) return false;  // a second chart is reported
+                    sawChart_ = true;
+                    context = Context::Chart;
+                } else if (name == "settings") {
+                    context = Context::Settings;
+                }
+                break;
+            case Context::Settings:
+                // Only the first element is the settings' object.
+                if (first && name == "object") context = Context::SettingsObject;
+                break;
+            case Context::SettingsObject:
+                if (name == "property") {
+                    if (!plainName_) return false;
+                    if (attributeName_ == "accepted_shapes") {
+                        context = Context::AcceptedShapes;
+                        items_ = 0;
+                    }
+                }
+                break;
+            case Context::AcceptedShapes:
+                if (name == "item") {
+                    context = Context::Text;
+                    field = Field::Item;
+                }
+                break;
+            case Context::Chart: {
+                if (name != "object") break;
+                if (!plainType_ || attributeType_.empty()) return false;
+                const std::string className(attributeType_);
+                if (IsNonShapeClass(className)) return false;
+                const ClassTable* table = ShapeTable(className);
+                kind_ = table ? table->kind : ShapeKind::Other;
+                shape_ = DiagramSkeleton::Shape();
+                shape_.id = ShapeId(skeleton_->shapes.size() + 1);
+                shape_.role = kind_ == ShapeKind::RLogic  ? DiagramSkeleton::Role::Start
+                              : kind_ == ShapeKind::Logic ? DiagramSkeleton::Role::Block
+                                                          : DiagramSkeleton::Role::Other;
+                line_ = Line();
+                hasId_ = false;
+                storedId_ = 0;
+                context = Context::Shape;
+                break;
+            }
+            case Context::Shape:
+                if (name == "object") return false;  // nested shapes
+                if (name != "property") break;
+                if (!plainName_) return false;
+                if (attributeName_ == "id")
+                    field = Field::Id;
+                else if (attributeName_ == "string" && shape_.role != DiagramSkeleton::Role::Other)
+                    field = Field::BlockText;
+                else if (attributeName_ == "source" && kind_ == ShapeKind::Line)
+                    field = Field::Source;
+                else if (attributeName_ == "target" && kind_ == ShapeKind::Line)
+                    field = Field::Target;
+                if (field != Field::None) context = Context::Text;
+                break;
+            default:
+                break;
+        }
+    }
+    if (std::string* text = FieldText(field)) text->clear();  // a repeated property counts once, the last
+    if (stack_.size() <= depth_) stack_.emplace_back();
+    Element& element = stack_[depth_++];
+    element.SetName(name);
+    element.context = context;
+    element.field = field;
+    element.sawChild = false;
+    return true;
+}
+
+bool SkeletonScanner::End() {
+    const Element& element = stack_[--depth_];
+    switch (element.field) {
+        case Field::Id:
+            hasId_ = true;
+            storedId_ = ParseLong(scratch_);
+            break;
+        case Field::Source:
+            line_.source = ParseLong(scratch_);
+            break;
+        case Field::Target:
+            line_.target = ParseLong(scratch_);
+            break;
+        case Field::Item:
+            if (++items_ > 1 || scratch_ != "All") return false;  // anything else takes the class checks of a load
+            break;
+        default:
+            break;
+    }
+    if (element.context == Context::Shape) return FinishShape();
+    return true;
+}
+
+bool SkeletonScanner::FinishShape() {
+    if (hasId_ && !storedIds_.insert(storedId_).second) return false;  // shared ids are reported
+    if (kind_ == ShapeKind::Line)
+        lines_.push_back(line_);
+    else if (hasId_)
+        byStoredId_.emplace(storedId_, shape_.id);
+    skeleton_->shapes.push_back(std::move(shape_));
+    return true;
+}
+
+// A text run that is not all blanks (the parser drops those).
+bool SkeletonScanner::TextRun(const char* p, const char* end) {
+    if (depth_ == 0) return false;  // text before or after the root
+    const Element& element = stack_[depth_ - 1];
+    if (element.context == Context::Text) return AppendText(p, end, *FieldText(element.field));
+    return !std::memchr(p, '\0', size_t(end - p));
+}
+
+bool SkeletonScanner::Read(DiagramSkeleton& skeleton) {
+    skeleton.shapes.clear();
+    skeleton.arrows.clear();
+    skeleton_ = &skeleton;
+    if (!More() || Data()[0] != '<' || !Declaration()) return false;
+    for (;;) {
+        // Blanks, then either a tag or a text up to the next tag.
+        // Outside a gathered text nothing before the window's end is needed again.
+        const bool gathering = depth_ > 0 && stack_[depth_ - 1].context == Context::Text;
+        const char* data = Data();
+        size_t at = pos_;
+        while (at < end_ && Is(data[at], kSpace)) ++at;
+        if (at == end_) {
+            if (!gathering) pos_ = at;
+            if (More()) continue;
+            break;
+        }
+        if (data[at] != '<') {
+            const char* open = static_cast<const char*>(std::memchr(data + at, '<', end_ - at));
+            if (!open) {
+                if (!gathering) {
+                    if (depth_ == 0 || std::memchr(data + at, '\0', end_ - at)) return false;
+                    pos_ = end_;
+                }
+                if (More()) continue;
+                return false;  // text at the end
+            }
+            if (!TextRun(data + pos_, open)) return false;
+            at = size_t(open - data);
+        }
+        pos_ = at;
+        size_t next = 0;
+        const Step step = Tag(next);
+        if (step == Step::Failed) return false;
+        if (step == Step::NeedMore) {
+            if (!More()) return false;
+            continue;
+        }
+        pos_ = next;
+    }
+    if (failed_ || !sawRoot_ || depth_ != 0) return false;
+
+    for (const Line& line : lines_) {
+        ShapeId ends[2] = {kNoShape, kNoShape};
+        const std::int64_t stored[2] = {line.source, line.target};
+        for (int i = 0; i < 2; ++i) {
+            const auto found = byStoredId_.find(stored[i]);
+            if (found != byStoredId_.end())
+                ends[i] = found->second;
+            else if (stored[i] != kNoShape || storedIds_.count(stored[i]))
+                return false;  // the arrow would be dropped, with a warning
+        }
+        if (ends[0] != kNoShape && ends[1] != kNoShape) skeleton.arrows.emplace_back(ends[0], ends[1]);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadDiagramSkeleton(const std::string& path, DiagramSkeleton& skeleton) {
+    // Only a regular file: when this read gives up, the full load reads the file again.
+    std::error_code error;
+    const std::filesystem::path name = std::filesystem::u8path(path);
+    if (!std::filesystem::is_regular_file(name, error) || error) return false;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return false;
+    const ReadMore read = [&file](char* into, size_t most) {
+        const size_t read = std::fread(into, 1, most, file.get());
+        return read == 0 && std::ferror(file.get()) ? SIZE_MAX : read;
+    };
+    return SkeletonScanner(read, kWindow).Read(skeleton);
+}
+
+bool ReadDiagramSkeletonFromText(const std::string& xml, DiagramSkeleton& skeleton, size_t piece) {
+    size_t offset = 0;
+    const ReadMore read = [&](char* into, size_t most) {
+        const size_t count = std::min({most, xml.size() - offset, piece ? piece : xml.size()});
+        std::memcpy(into, xml.data() + offset, count);
+        offset += count;
+        return count;
+    };
+    return SkeletonScanner(read, piece ? piece : std::max<size_t>(xml.size(), 1)).Read(skeleton);
+}
+
+}  // namespace vexan
