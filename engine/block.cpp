@@ -67,7 +67,7 @@ std::string TextOf(const CodeText<Code> (&table)[N], Code code) {
 }
 
 template <typename Code, std::size_t N>
-bool CodeOf(const CodeText<Code> (&table)[N], const std::string& text, Code& code) {
+bool CodeOf(const CodeText<Code> (&table)[N], std::string_view text, Code& code) {
     for (const auto& row : table) {
         if (text == row.text) {
             code = row.code;
@@ -225,25 +225,32 @@ public:
         block.genmode = Int(fields_[kGenmode], 0);
         block.builtin = Int(fields_[kBuiltin], 0);
         block.type = BlockType::OnEvent;
-        BlockTypeFromText(Text(fields_[kType]), block.type);
+        CodeOf(kBlockTypes, View(fields_[kType]), block.type);
         Lines(fragments_[0], block.properties);
         Lines(fragments_[1], block.prebody);
         Lines(fragments_[2], block.body);
         Lines(fragments_[3], block.postbody);
         block.params.clear();
-        for (std::size_t n = 1; n < params_.size() && params_[n][kParamName]; ++n) {
+        std::size_t count = 1;
+        while (count < params_.size() && params_[count][kParamName]) ++count;
+        block.params.reserve(count - 1);
+        for (std::size_t n = 1; n < count; ++n) {
             const auto& fields = params_[n];
             Param param;
             param.name = Text(fields[kParamName]);
             param.id = Text(fields[kParamId]);
-            ParamTypeFromText(Text(fields[kParamType]), param.type);
-            ParamScopeFromText(Text(fields[kParamScope]), param.scope);
+            CodeOf(kParamTypes, View(fields[kParamType]), param.type);
+            CodeOf(kParamScopes, View(fields[kParamScope]), param.scope);
             param.value = Text(fields[kParamValue]);
             param.hidden = Int(fields[kParamHidden], 0) == 1;
             param.category = Text(fields[kParamCategory]);
-            std::vector<std::string> pieces;
-            ktco::Split(Text(fields[kParamAccepted]), ",", pieces);
-            if (pieces.size() >= 2) param.acceptedValues = std::move(pieces);
+            // Fewer than two values is no list.
+            const std::string_view accepted = View(fields[kParamAccepted]);
+            if (accepted.find(',') != std::string_view::npos) {
+                std::vector<std::string> pieces;
+                ktco::Split(std::string(accepted), ",", pieces);
+                if (pieces.size() >= 2) param.acceptedValues = std::move(pieces);
+            }
             block.params.push_back(std::move(param));
         }
     }
@@ -264,8 +271,11 @@ private:
     };
 
     static std::string Text(const Slot& slot) { return slot ? std::string(*slot) : std::string(); }
+    static std::string_view View(const Slot& slot) { return slot ? *slot : std::string_view(); }
     static int Int(const Slot& slot, int defaultValue) {
-        return slot && !slot->empty() ? ktco::ToInt(std::string(*slot)) : defaultValue;
+        if (!slot || slot->empty()) return defaultValue;
+        if (slot->size() == 1 && (*slot)[0] >= '0' && (*slot)[0] <= '9') return (*slot)[0] - '0';
+        return ktco::ToInt(std::string(*slot));
     }
     static void Put(Slot& slot, std::string_view value) {
         if (!slot) slot = value;
