@@ -105,6 +105,12 @@ std::uint32_t CharacterReference(const char*& p, const char* end) {
     return code;
 }
 
+// Whether [p, end) starts with the literal `text` (of constant size, so compared inline).
+template <size_t N>
+bool StartsWith(const char* p, const char* end, const char (&text)[N]) {
+    return size_t(end - p) >= N - 1 && std::memcmp(p, text, N - 1) == 0;
+}
+
 // Copies plain text characters from p until the first the parser converts (or end).
 const char* CopyPlain(const char* p, const char* end, char*& out) {
 #if defined(__SSE2__)
@@ -128,6 +134,55 @@ const char* CopyPlain(const char* p, const char* end, char*& out) {
     return p;
 }
 
+#if defined(__SSE2__)
+inline unsigned Equal(__m128i bytes, char c) {
+    return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+}
+inline __m128i Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+#endif
+
+// The first byte at or after p that is not a blank (or end).
+const char* SkipSpace(const char* p, const char* end) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i bytes = Load(p);
+        const unsigned blank = Equal(bytes, ' ') | Equal(bytes, '\n') | Equal(bytes, '\t') | Equal(bytes, '\r');
+        if (blank != 0xFFFF) return p + __builtin_ctz(~blank);
+        p += 16;
+    }
+#endif
+    while (p < end && Is(*p, kSpace)) ++p;
+    return p;
+}
+
+// The first '<' or NUL at or after p (or end).
+const char* TextEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i bytes = Load(p);
+        if (const unsigned stop = Equal(bytes, '<') | Equal(bytes, '\0')) return p + __builtin_ctz(stop);
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '<' && *p != '\0') ++p;
+    return p;
+}
+
+// The first `quote`, NUL or character the parser would convert in an attribute value.
+const char* ValueStop(const char* p, const char* end, char quote) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i bytes = Load(p);
+        const unsigned stop = Equal(bytes, quote) | Equal(bytes, '&') | Equal(bytes, '\t') | Equal(bytes, '\n') |
+                              Equal(bytes, '\r') | Equal(bytes, '\0');
+        if (stop) return p + __builtin_ctz(stop);
+        p += 16;
+    }
+#endif
+    while (p < end && *p != quote && !Is(*p, kValueSpecial)) ++p;
+    return p;
+}
+
 // Appends a text run as the parser reads it: raw CR LF and lone CR become LF, the five named
 // entities and character references are replaced. False for a NUL or any other '&'.
 bool AppendText(const char* p, const char* end, std::string& text) {
@@ -146,6 +201,11 @@ bool AppendText(const char* p, const char* end, std::string& text) {
         if (c == '\r') {
             *out++ = '\n';
             p += (p + 1 < end && p[1] == '\n') ? 2 : 1;
+            continue;
+        }
+        if (StartsWith(p, end, "&#xD;")) {  // every line of a block text ends so
+            *out++ = '\r';
+            p += 5;
             continue;
         }
         const size_t left = size_t(end - p);
@@ -244,7 +304,6 @@ private:
     Step StartTag(const char* p, const char* end, size_t& next);
     bool Start(std::string_view name);
     bool End();
-    bool TextRun(const char* p, const char* end);
     bool FinishShape();
     std::string* FieldText(Field field);
 
@@ -339,6 +398,38 @@ bool SkeletonScanner::Declaration() {
 
 // A start tag from after its '<'; NeedMore when the window ends inside it.
 SkeletonScanner::Step SkeletonScanner::StartTag(const char* p, const char* end, size_t& next) {
+    // Most tags are `<property name="…" type="…">` or `<item>`: read without the general loop
+    // when they are exactly so, with the same result.
+    if (StartsWith(p, end, "property name=\"")) {
+        const char* name = p + 15;
+        const char* q = ValueStop(name, end, '"');
+        if (q < end && *q == '"') {
+            const std::string_view nameValue(name, size_t(q - name));
+            std::string_view typeValue;
+            ++q;
+            if (StartsWith(q, end, " type=\"")) {
+                const char* type = q + 7;
+                q = ValueStop(type, end, '"');
+                if (q < end && *q == '"')
+                    typeValue = std::string_view(type, size_t(q++ - type));
+                else
+                    q = end;
+            }
+            if (q < end && *q == '>') {
+                attributeName_ = nameValue;
+                attributeType_ = typeValue;
+                plainName_ = plainType_ = true;
+                next = size_t(q + 1 - Data());
+                return Start("property") ? Step::Done : Step::Failed;
+            }
+        }
+    } else if (StartsWith(p, end, "item>")) {
+        attributeName_ = attributeType_ = std::string_view();
+        plainName_ = plainType_ = true;
+        next = size_t(p + 5 - Data());
+        return Start("item") ? Step::Done : Step::Failed;
+    }
+
     if (!Is(*p, kNameStart)) return Step::Failed;
     const char* name = p;
     while (p < end && Is(*p, kName)) ++p;
@@ -367,13 +458,14 @@ SkeletonScanner::Step SkeletonScanner::StartTag(const char* p, const char* end, 
         const char quote = *p++;
         const char* value = p;
         bool plain = true;
-        for (; p < end && *p != quote; ++p) {
-            if (Is(*p, kValueSpecial)) {
-                if (*p == '\0') return Step::Failed;
-                plain = false;
-            }
+        for (;;) {
+            p = ValueStop(p, end, quote);
+            if (p == end) return Step::NeedMore;
+            if (*p == quote) break;
+            if (*p == '\0') return Step::Failed;
+            plain = false;
+            ++p;
         }
-        if (p == end) return Step::NeedMore;
         const std::string_view text(value, size_t(p - value));
         ++p;
         if (attributeSize == 4 && std::memcmp(attribute, "name", 4) == 0 && !sawName) {
@@ -409,6 +501,13 @@ SkeletonScanner::Step SkeletonScanner::Tag(size_t& next) {
     if (depth_ == 0) return Step::Failed;
     const std::string_view open = stack_[depth_ - 1].Name();
     ++p;
+    for (const std::string_view usual : {std::string_view("property>"), std::string_view("item>")}) {
+        if (open.size() + 1 == usual.size() && size_t(end - p) >= usual.size() &&
+            std::memcmp(p, usual.data(), usual.size()) == 0 && open == usual.substr(0, open.size())) {
+            next = size_t(p + usual.size() - Data());
+            return End() ? Step::Done : Step::Failed;
+        }
+    }
     if (size_t(end - p) <= open.size()) return Step::NeedMore;
     if (std::string_view(p, open.size()) != open) return Step::Failed;
     p += open.size();
@@ -555,14 +654,6 @@ bool SkeletonScanner::FinishShape() {
     return true;
 }
 
-// A text run that is not all blanks (the parser drops those).
-bool SkeletonScanner::TextRun(const char* p, const char* end) {
-    if (depth_ == 0) return false;  // text before or after the root
-    const Element& element = stack_[depth_ - 1];
-    if (element.context == Context::Text) return AppendText(p, end, *FieldText(element.field));
-    return !std::memchr(p, '\0', size_t(end - p));
-}
-
 bool SkeletonScanner::Read(DiagramSkeleton& skeleton) {
     skeleton.shapes.clear();
     skeleton.arrows.clear();
@@ -573,24 +664,26 @@ bool SkeletonScanner::Read(DiagramSkeleton& skeleton) {
         // Outside a gathered text nothing before the window's end is needed again.
         const bool gathering = depth_ > 0 && stack_[depth_ - 1].context == Context::Text;
         const char* data = Data();
-        size_t at = pos_;
-        while (at < end_ && Is(data[at], kSpace)) ++at;
+        size_t at = size_t(SkipSpace(data + pos_, data + end_) - data);
         if (at == end_) {
             if (!gathering) pos_ = at;
             if (More()) continue;
             break;
         }
         if (data[at] != '<') {
-            const char* open = static_cast<const char*>(std::memchr(data + at, '<', end_ - at));
-            if (!open) {
+            const char* open = gathering ? static_cast<const char*>(std::memchr(data + at, '<', end_ - at))
+                                         : TextEnd(data + at, data + end_);
+            if (!open || open == data + end_) {
                 if (!gathering) {
-                    if (depth_ == 0 || std::memchr(data + at, '\0', end_ - at)) return false;
+                    if (depth_ == 0) return false;
                     pos_ = end_;
                 }
                 if (More()) continue;
                 return false;  // text at the end
             }
-            if (!TextRun(data + pos_, open)) return false;
+            if (*open == '\0') return false;
+            if (gathering && !AppendText(data + pos_, open, *FieldText(stack_[depth_ - 1].field))) return false;
+            if (!gathering && depth_ == 0) return false;  // text before or after the root
             at = size_t(open - data);
         }
         pos_ = at;
