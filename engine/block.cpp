@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -45,9 +46,10 @@ const CodeText<BlockType> kBlockTypes[] = {
 };
 
 const CodeText<ParamType> kParamTypes[] = {
-    {ParamType::Int, "int"},       {ParamType::Long, "long"},         {ParamType::Double, "double"},
-    {ParamType::DoubleArray, "doublearray"}, {ParamType::String, "string"}, {ParamType::DateTime, "datetime"},
-    {ParamType::Function, "function"},       {ParamType::Bool, "bool"},
+    {ParamType::Int, "int"},           {ParamType::Long, "long"},
+    {ParamType::Double, "double"},     {ParamType::DoubleArray, "doublearray"},
+    {ParamType::String, "string"},     {ParamType::DateTime, "datetime"},
+    {ParamType::Function, "function"}, {ParamType::Bool, "bool"},
 };
 
 const CodeText<ParamScope> kParamScopes[] = {
@@ -209,6 +211,8 @@ class BlockTextReader {
 public:
     // A run of numbered keys from 1 to n takes at least 8 bytes a key, which bounds n.
     explicit BlockTextReader(std::string_view text) : limit_(text.size() / 8) {
+        fragments_[2].reserve(16);  // body lines and parameters: room for a usual block at once
+        params_.reserve(8);
         ktco::ForEachConfigLine(text, [this](std::string_view line) {
             std::string_view key, value;
             bool comment = false;
@@ -300,33 +304,81 @@ private:
         return true;
     }
 
+    // Equal to a literal, compared inline.
+    template <std::size_t N>
+    static bool Is(std::string_view text, const char (&literal)[N]) {
+        return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
+    }
+
+    // The slot a "block." key names, by the rest of the key; -1 for none.
+    static int BlockField(std::string_view key) {
+        switch (key.size()) {
+            case 2:
+                return Is(key, "id") ? kId : -1;
+            case 4:
+                return Is(key, "name") ? kName : Is(key, "desc") ? kDesc : Is(key, "type") ? kType : -1;
+            case 7:
+                return Is(key, "version")   ? kVersion
+                       : Is(key, "genmode") ? kGenmode
+                       : Is(key, "builtin") ? kBuiltin
+                                            : -1;
+            case 9:
+                return Is(key, "developer") ? kDeveloper : -1;
+            default:
+                return -1;
+        }
+    }
+    static int Fragment(std::string_view key) {
+        switch (key.size()) {
+            case 4:
+                return Is(key, "body") ? 2 : -1;
+            case 7:
+                return Is(key, "prebody") ? 1 : -1;
+            case 8:
+                return Is(key, "postbody") ? 3 : -1;
+            case 10:
+                return Is(key, "properties") ? 0 : -1;
+            default:
+                return -1;
+        }
+    }
+    static int ParamField(std::string_view key) {
+        switch (key.size()) {
+            case 2:
+                return Is(key, "id") ? kParamId : -1;
+            case 4:
+                return Is(key, "name") ? kParamName : Is(key, "type") ? kParamType : -1;
+            case 5:
+                return Is(key, "scope") ? kParamScope : Is(key, "value") ? kParamValue : -1;
+            case 6:
+                return Is(key, "hidden") ? kParamHidden : -1;
+            case 8:
+                return Is(key, "category") ? kParamCategory : -1;
+            case 13:
+                return Is(key, "accvalue.list") ? kParamAccepted : -1;
+            default:
+                return -1;
+        }
+    }
+
     void Take(std::string_view key, std::string_view value) {
-        static constexpr std::string_view kFields[kFieldCount] = {"name",    "id",      "desc",    "developer",
-                                                                  "version", "genmode", "builtin", "type"};
-        static constexpr std::string_view kFragments[4] = {"properties", "prebody", "body", "postbody"};
-        static constexpr std::string_view kParamFields[kParamFieldCount] = {
-            "name", "id", "type", "scope", "value", "hidden", "category", "accvalue.list"};
         std::size_t n = 0;
-        if (key.substr(0, 6) == "block.") {
+        if (key.size() > 6 && std::memcmp(key.data(), "block.", 6) == 0) {
             key.remove_prefix(6);
-            for (int i = 0; i < kFieldCount; ++i)
-                if (key == kFields[i]) return Put(fields_[i], value);
+            const int field = BlockField(key);
+            if (field >= 0) return Put(fields_[field], value);
             if (!Number(key, n)) return;
-            for (int i = 0; i < 4; ++i) {
-                if (key == kFragments[i]) {
-                    if (fragments_[i].size() <= n) fragments_[i].resize(n + 1);
-                    return Put(fragments_[i][n], value);
-                }
-            }
-        } else if (key.substr(0, 6) == "param.") {
+            const int fragment = Fragment(key);
+            if (fragment < 0) return;
+            if (fragments_[fragment].size() <= n) fragments_[fragment].resize(n + 1);
+            Put(fragments_[fragment][n], value);
+        } else if (key.size() > 6 && std::memcmp(key.data(), "param.", 6) == 0) {
             key.remove_prefix(6);
             if (!Number(key, n)) return;
-            for (int i = 0; i < kParamFieldCount; ++i) {
-                if (key == kParamFields[i]) {
-                    if (params_.size() <= n) params_.resize(n + 1);
-                    return Put(params_[n][i], value);
-                }
-            }
+            const int field = ParamField(key);
+            if (field < 0) return;
+            if (params_.size() <= n) params_.resize(n + 1);
+            Put(params_[n][field], value);
         }
     }
 
@@ -352,10 +404,14 @@ std::string Block::ToText() const {
 
 std::string Block::ModeName(int mode) {
     switch (mode) {
-        case 1: return "Custom Indicator for MT4";
-        case 2: return "EA and Script for MT5";
-        case 3: return "Custom Indicator for MT5";
-        default: return "EA and Script for MT4";
+        case 1:
+            return "Custom Indicator for MT4";
+        case 2:
+            return "EA and Script for MT5";
+        case 3:
+            return "Custom Indicator for MT5";
+        default:
+            return "EA and Script for MT4";
     }
 }
 
