@@ -43,13 +43,15 @@ int Compile(const GeneratorOptions& options, const Settings& settings, int mode,
     if (!result.report.empty() && result.report.back() != '\n') out << "\n";
     const ktfx::CompileResult::State state = result.state;
     out << ktfx::CompileStateText(state) << "\n";
-    const bool compiled = state == ktfx::CompileResult::State::Succeeded || state == ktfx::CompileResult::State::Warnings;
+    const bool compiled =
+        state == ktfx::CompileResult::State::Succeeded || state == ktfx::CompileResult::State::Warnings;
     return compiled ? kGenerated : kCompilationFailed;
 }
 
 // What a run builds from the diagram, kept together so an exiting process can leave it.
 struct RunData {
     DiagramSkeleton skeleton;
+    std::vector<ktfx::Block> read;  // from the skeleton's block texts, as they were read
     Diagram diagram;
     ktfx::BlockList blocks;
 };
@@ -59,8 +61,7 @@ RunData* leftForExit = nullptr;
 
 }  // namespace
 
-int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                 bool processExits) {
+int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool processExits) {
     std::string usageError;
     const GeneratorOptions options = ParseGeneratorOptions(arguments, usageError);
     if (options.help) {
@@ -99,7 +100,14 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
     // Generation needs only the blocks and arrows: a plain file is read without building the
     // diagram's model; anything unusual takes the full load with its messages.
     DiagramSkeleton& skeleton = run->skeleton;
-    const bool plain = ReadDiagramSkeleton(options.diagram, skeleton);
+    std::vector<ktfx::Block>& read = run->read;
+    // Each block text is read into its block at once, while it is in the cache, and its memory
+    // goes to the next one.
+    const bool plain = ReadDiagramSkeleton(options.diagram, skeleton, [&read](DiagramSkeleton::Shape& shape) {
+        if (shape.role == DiagramSkeleton::Role::Other) return;
+        read.push_back(ktfx::Block::FromText(shape.blockText));
+        std::string().swap(shape.blockText);
+    });
     try {
         if (!plain) diagram = LoadDiagram(options.diagram);
     } catch (const ktco::ExceptionCo& error) {
@@ -120,8 +128,9 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
         ktfx::BlockSchema library;
         library.LoadFolder(paths.blockDefinitions);
         library.SetTemplatePath(paths.programTemplate);
-        program = ktfx::GenerateSource(plain ? ktfx::GenerationInputOf(skeleton) : ktfx::GenerationInputOf(diagram),
-                                       library, IsMql5(mode), options.script, indent, &run->blocks);
+        program =
+            ktfx::GenerateSource(plain ? ktfx::GenerationInputOf(skeleton, &read) : ktfx::GenerationInputOf(diagram),
+                                 library, IsMql5(mode), options.script, indent, &run->blocks);
     } catch (const ktco::ExceptionCo& error) {
         err << "ERROR. " << error.what() << "\n";
         return kGenerationError;

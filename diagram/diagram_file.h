@@ -4,6 +4,7 @@
 // library the format comes from. Loading builds a new Diagram and either returns it whole or
 // raises ktco::ExceptionCo: the caller replaces its diagram only on success.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,7 +43,10 @@ struct DiagramSkeleton {
     std::vector<Shape> shapes;
     std::vector<std::pair<ShapeId, ShapeId>> arrows;
 };
-bool ReadDiagramSkeleton(const std::string& path, DiagramSkeleton& skeleton);
+// `onShape`, when given, is called with each shape as soon as it is read, before it is kept:
+// it may take the shape's block text. When the read then gives false, what it saw is void.
+bool ReadDiagramSkeleton(const std::string& path, DiagramSkeleton& skeleton,
+                         const std::function<void(DiagramSkeleton::Shape&)>& onShape = {});
 // The same for a text; `piece`, when not 0, hands it over in pieces of that many bytes, as
 // reading a file does.
 bool ReadDiagramSkeletonFromText(const std::string& xml, DiagramSkeleton& skeleton, size_t piece = 0);

@@ -255,7 +255,10 @@ bool AppendText(const char* p, const char* end, std::string& text) {
 
 class SkeletonScanner {
 public:
-    SkeletonScanner(const ReadMore& read, size_t window) : read_(read) { buffer_.resize(std::max<size_t>(window, 1)); }
+    using OnShape = std::function<void(DiagramSkeleton::Shape&)>;
+    SkeletonScanner(const ReadMore& read, size_t window, const OnShape& onShape = {}) : read_(read), onShape_(onShape) {
+        buffer_.resize(std::max<size_t>(window, 1));
+    }
 
     bool Read(DiagramSkeleton& skeleton);
 
@@ -308,6 +311,7 @@ private:
     std::string* FieldText(Field field);
 
     const ReadMore& read_;
+    const OnShape& onShape_;
     std::vector<char> buffer_;
     size_t pos_ = 0, end_ = 0;
     bool atEnd_ = false, failed_ = false;
@@ -650,6 +654,7 @@ bool SkeletonScanner::FinishShape() {
         lines_.push_back(line_);
     else if (hasId_)
         byStoredId_.emplace(storedId_, shape_.id);
+    if (onShape_) onShape_(shape_);
     skeleton_->shapes.push_back(std::move(shape_));
     return true;
 }
@@ -715,7 +720,8 @@ bool SkeletonScanner::Read(DiagramSkeleton& skeleton) {
 
 }  // namespace
 
-bool ReadDiagramSkeleton(const std::string& path, DiagramSkeleton& skeleton) {
+bool ReadDiagramSkeleton(const std::string& path, DiagramSkeleton& skeleton,
+                         const std::function<void(DiagramSkeleton::Shape&)>& onShape) {
     // Only a regular file: when this read gives up, the full load reads the file again.
     std::error_code error;
     const std::filesystem::path name = std::filesystem::u8path(path);
@@ -726,7 +732,7 @@ bool ReadDiagramSkeleton(const std::string& path, DiagramSkeleton& skeleton) {
         const size_t read = std::fread(into, 1, most, file.get());
         return read == 0 && std::ferror(file.get()) ? SIZE_MAX : read;
     };
-    return SkeletonScanner(read, kWindow).Read(skeleton);
+    return SkeletonScanner(read, kWindow, onShape).Read(skeleton);
 }
 
 bool ReadDiagramSkeletonFromText(const std::string& xml, DiagramSkeleton& skeleton, size_t piece) {

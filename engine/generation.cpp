@@ -40,6 +40,10 @@ std::unordered_map<int, std::vector<int>> OutgoingBlockShapes(const GenerationIn
     return outgoing;
 }
 
+Block ReadBlock(const GenerationShape& shape, const std::string& text) {
+    return shape.block ? std::move(*shape.block) : Block::FromText(text);
+}
+
 // Blocks read while looking for free custom ones, by shape id with the text they were read from,
 // so that the walk reads each text once.
 using ReadBlocks = std::unordered_map<int, std::pair<const std::string*, Block>>;
@@ -47,6 +51,7 @@ using ReadBlocks = std::unordered_map<int, std::pair<const std::string*, Block>>
 // Depth-first pre-order along the arrows from the start block, with an explicit stack so
 // that a long chain cannot exhaust the call stack.
 void WalkSuccessors(int startShape, std::size_t startBlock, const std::unordered_map<int, const std::string*>& texts,
+                    const std::unordered_set<int>& freeCustom,
                     const std::unordered_map<int, std::vector<int>>& outgoing, ReadBlocks& read,
                     std::unordered_map<int, std::string>& visited, BlockList& blocks) {
     struct Frame {
@@ -74,10 +79,11 @@ void WalkSuccessors(int startShape, std::size_t startBlock, const std::unordered
             blocks[parent].successors.push_back(known->second + ";");
             continue;
         }
+        if (freeCustom.count(target)) continue;
         const std::string* text = texts.at(target);
         auto early = read.find(target);
         Block block = early != read.end() && early->second.first == text ? std::move(early->second.second)
-                                                                          : Block::FromText(*text);
+                                                                         : Block::FromText(*text);
         if (IsFreeCustom(block)) continue;
         Name(block, target);
         visited.emplace(target, block.callName);
@@ -92,6 +98,7 @@ void WalkSuccessors(int startShape, std::size_t startBlock, const std::unordered
 void CollectBlocks(const GenerationInput& diagram, BlockList& blocks) {
     std::unordered_map<int, const std::string*> texts;
     std::unordered_map<int, std::string> visited;
+    std::unordered_set<int> freeCustom;  // already among the blocks, never walked into
     const GenerationShape* start = nullptr;
     std::size_t startBlock = 0;
     static const std::string kEmpty;
@@ -109,7 +116,7 @@ void CollectBlocks(const GenerationInput& diagram, BlockList& blocks) {
         texts[shape.id] = &text;
         if (shape.role == GenerationShape::Role::Start) {
             if (start) throw ktco::ExceptionCo("Diagram needs to have only one rounded shape.");
-            Block block = Block::FromText(text);
+            Block block = ReadBlock(shape, text);
             Name(block, shape.id);
             visited.emplace(shape.id, block.callName);
             start = &shape;
@@ -117,17 +124,20 @@ void CollectBlocks(const GenerationInput& diagram, BlockList& blocks) {
             blocks.push_back(std::move(block));
             continue;
         }
-        Block block = Block::FromText(text);
+        Block block = ReadBlock(shape, text);
         if (!IsFreeCustom(block)) {
             read.insert_or_assign(shape.id, std::make_pair(&text, std::move(block)));
+            freeCustom.erase(shape.id);  // a later shape with the same id counts
             continue;
         }
+        freeCustom.insert(shape.id);
         Name(block, shape.id);
         blocks.push_back(std::move(block));
     }
-    if (!start) throw ktco::ExceptionCo("Diagram has to have at least one rounded shape where all other shapes start from.");
+    if (!start)
+        throw ktco::ExceptionCo("Diagram has to have at least one rounded shape where all other shapes start from.");
 
-    WalkSuccessors(start->id, startBlock, texts, OutgoingBlockShapes(diagram), read, visited, blocks);
+    WalkSuccessors(start->id, startBlock, texts, freeCustom, OutgoingBlockShapes(diagram), read, visited, blocks);
 }
 
 std::vector<std::pair<int, std::string>> WriteBlocksBack(const GenerationInput& diagram, const BlockList& blocks) {
@@ -153,9 +163,15 @@ GenerationInput GenerationInputOf(const vexan::Diagram& diagram) {
         GenerationShape view;
         view.id = shape->Id();
         switch (shape->Kind()) {
-            case vexan::ShapeKind::RLogic: view.role = GenerationShape::Role::Start; break;
-            case vexan::ShapeKind::Logic: view.role = GenerationShape::Role::Block; break;
-            default: view.role = GenerationShape::Role::Other; break;
+            case vexan::ShapeKind::RLogic:
+                view.role = GenerationShape::Role::Start;
+                break;
+            case vexan::ShapeKind::Logic:
+                view.role = GenerationShape::Role::Block;
+                break;
+            default:
+                view.role = GenerationShape::Role::Other;
+                break;
         }
         if (shape->IsBlock()) view.blockText = &shape->BlockText();
         input.shapes.push_back(view);
@@ -168,18 +184,31 @@ GenerationInput GenerationInputOf(const vexan::Diagram& diagram) {
     return input;
 }
 
-GenerationInput GenerationInputOf(const vexan::DiagramSkeleton& skeleton) {
+GenerationInput GenerationInputOf(const vexan::DiagramSkeleton& skeleton, std::vector<Block>* blocks) {
     GenerationInput input;
     input.shapes.reserve(skeleton.shapes.size());
+    std::size_t blockShapes = 0;
+    for (const auto& shape : skeleton.shapes) blockShapes += shape.role != vexan::DiagramSkeleton::Role::Other;
+    if (blocks && blocks->size() != blockShapes) blocks = nullptr;  // not read along with these shapes
+    std::size_t nextBlock = 0;
     for (const auto& shape : skeleton.shapes) {
         GenerationShape view;
         view.id = shape.id;
         switch (shape.role) {
-            case vexan::DiagramSkeleton::Role::Start: view.role = GenerationShape::Role::Start; break;
-            case vexan::DiagramSkeleton::Role::Block: view.role = GenerationShape::Role::Block; break;
-            default: view.role = GenerationShape::Role::Other; break;
+            case vexan::DiagramSkeleton::Role::Start:
+                view.role = GenerationShape::Role::Start;
+                break;
+            case vexan::DiagramSkeleton::Role::Block:
+                view.role = GenerationShape::Role::Block;
+                break;
+            default:
+                view.role = GenerationShape::Role::Other;
+                break;
         }
-        if (view.role != GenerationShape::Role::Other) view.blockText = &shape.blockText;
+        if (view.role != GenerationShape::Role::Other) {
+            view.blockText = &shape.blockText;
+            if (blocks) view.block = &(*blocks)[nextBlock++];
+        }
         input.shapes.push_back(view);
     }
     input.arrows.reserve(skeleton.arrows.size());

@@ -9,7 +9,7 @@
 namespace vexan {
 class Diagram;
 struct DiagramSkeleton;
-}
+}  // namespace vexan
 
 namespace ktfx {
 
@@ -22,6 +22,9 @@ struct GenerationShape {
     Role role = Role::Other;
     int id = 0;
     const std::string* blockText = nullptr;  // owned by the diagram; unused for Other
+    // The block already read from that text, when the diagram's reader did so: collecting
+    // takes it instead of reading the text again.
+    Block* block = nullptr;
 };
 
 struct GenerationArrow {
@@ -47,8 +50,9 @@ std::vector<std::pair<int, std::string>> WriteBlocksBack(const GenerationInput& 
 // It points into the diagram, which must outlive it.
 GenerationInput GenerationInputOf(const vexan::Diagram& diagram);
 
-// The same view of a diagram file read without its model; it points into the skeleton.
-GenerationInput GenerationInputOf(const vexan::DiagramSkeleton& skeleton);
+// The same view of a diagram file read without its model; it points into the skeleton and,
+// when given, into `blocks`: the blocks read from the start and block shapes' texts, in order.
+GenerationInput GenerationInputOf(const vexan::DiagramSkeleton& skeleton, std::vector<Block>* blocks = nullptr);
 
 // Puts the texts of WriteBlocksBack into the diagram's shapes.
 void ApplyBlockTexts(vexan::Diagram& diagram, const std::vector<std::pair<int, std::string>>& texts);

@@ -35,6 +35,20 @@ public:
         input.arrows = arrows_;
         return input;
     }
+    // As a diagram's reader hands it over with its blocks already read: the texts are gone.
+    GenerationInput BuildRead(std::vector<Block>& blocks) const {
+        static const std::string kGone;
+        GenerationInput input = Build();
+        blocks.clear();
+        blocks.reserve(input.shapes.size());
+        for (auto& shape : input.shapes) {
+            if (shape.role == Role::Other) continue;
+            blocks.push_back(Block::FromText(*shape.blockText));
+            shape.blockText = &kGone;
+            shape.block = &blocks.back();
+        }
+        return input;
+    }
 
 private:
     std::map<int, std::string> texts_;
@@ -43,7 +57,7 @@ private:
 };
 
 struct Collected {
-    std::string order;                            // call names in list order
+    std::string order;                              // call names in list order
     std::map<std::string, std::string> successors;  // call name -> its successors joined
 };
 
@@ -146,9 +160,14 @@ TEST(CollectBlocks, OrderAndCallsFollowTheArrows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Collected collected = Collect(c.diagram.Build());
-        EXPECT_EQ(c.order, collected.order);
-        for (const auto& [call, successors] : c.successors) EXPECT_EQ(successors, collected.successors.at(call)) << call;
+        for (const bool alreadyRead : {false, true}) {
+            SCOPED_TRACE(alreadyRead ? "blocks already read" : "from the texts");
+            std::vector<Block> blocks;
+            const Collected collected = Collect(alreadyRead ? c.diagram.BuildRead(blocks) : c.diagram.Build());
+            EXPECT_EQ(c.order, collected.order);
+            for (const auto& [call, successors] : c.successors)
+                EXPECT_EQ(successors, collected.successors.at(call)) << call;
+        }
     }
 }
 
