@@ -112,14 +112,19 @@ Workspace& TheWorkspace() {
 
 void RunVexanGen(benchmark::State& state, const std::string& diagram) {
     Workspace& workspace = TheWorkspace();
-    for (auto _ : state) {
-        ktco::AppExecute run;
+    const auto run = [&] {
+        ktco::AppExecute process;
         std::string output;
-        if (!run.Run(VEXAN_GEN_PATH, {"--user-dir", workspace.UserDir(), "-o", workspace.Output(), diagram}, output)) {
-            state.SkipWithError(("vexan-gen failed: " + output).c_str());
-            break;
-        }
-    }
+        if (process.Run(VEXAN_GEN_PATH, {"--user-dir", workspace.UserDir(), "-o", workspace.Output(), diagram}, output))
+            return true;
+        state.SkipWithError(("vexan-gen failed: " + output).c_str());
+        return false;
+    };
+    // One run untimed: right after a large diagram is written, the system is still writing it
+    // out, and a first run would measure that too.
+    if (!run()) return;
+    for (auto _ : state)
+        if (!run()) break;
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetComplexityN(state.range(0));
     state.counters["diagram_MB"] = static_cast<double>(fs::file_size(diagram)) / 1e6;
