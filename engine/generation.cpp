@@ -44,16 +44,17 @@ Block ReadBlock(const GenerationShape& shape, const std::string& text) {
     return shape.block ? std::move(*shape.block) : Block::FromText(text);
 }
 
-// Blocks read while looking for free custom ones, by shape id with the text they were read from,
-// so that the walk reads each text once.
-using ReadBlocks = std::unordered_map<int, std::pair<const std::string*, Block>>;
+// What the first pass learnt of each block shape, by id (a later shape with the same id counts):
+// the index of its block among those read, or kFreeCustom when it is a free custom block,
+// which is already among the collected blocks and never walked into.
+constexpr std::size_t kFreeCustom = std::size_t(-1);
+using ReadBlocks = std::unordered_map<int, std::size_t>;
 
 // Depth-first pre-order along the arrows from the start block, with an explicit stack so
-// that a long chain cannot exhaust the call stack.
-void WalkSuccessors(int startShape, std::size_t startBlock, const std::unordered_map<int, const std::string*>& texts,
-                    const std::unordered_set<int>& freeCustom,
-                    const std::unordered_map<int, std::vector<int>>& outgoing, ReadBlocks& read,
-                    std::unordered_map<int, std::string>& visited, BlockList& blocks) {
+// that a long chain cannot exhaust the call stack. `visited` maps a shape id to its block.
+void WalkSuccessors(int startShape, std::size_t startBlock, const std::unordered_map<int, std::vector<int>>& outgoing,
+                    const ReadBlocks& byShape, std::vector<Block>& read, std::unordered_map<int, std::size_t>& visited,
+                    BlockList& blocks) {
     struct Frame {
         std::size_t block;
         const std::vector<int>* targets;
@@ -76,17 +77,14 @@ void WalkSuccessors(int startShape, std::size_t startBlock, const std::unordered
         const std::size_t parent = frame.block;
         auto known = visited.find(target);
         if (known != visited.end()) {
-            blocks[parent].successors.push_back(known->second + ";");
+            blocks[parent].successors.push_back(blocks[known->second].callName + ";");
             continue;
         }
-        if (freeCustom.count(target)) continue;
-        const std::string* text = texts.at(target);
-        auto early = read.find(target);
-        Block block = early != read.end() && early->second.first == text ? std::move(early->second.second)
-                                                                         : Block::FromText(*text);
-        if (IsFreeCustom(block)) continue;
+        const auto found = byShape.find(target);
+        if (found == byShape.end() || found->second == kFreeCustom) continue;
+        Block& block = read[found->second];
         Name(block, target);
-        visited.emplace(target, block.callName);
+        visited.emplace(target, blocks.size());
         blocks[parent].successors.push_back(block.callName + ";");
         blocks.push_back(std::move(block));
         stack.push_back({blocks.size() - 1, targetsOf(target), 0});  // frame is invalid from here
@@ -96,29 +94,27 @@ void WalkSuccessors(int startShape, std::size_t startBlock, const std::unordered
 }  // namespace
 
 void CollectBlocks(const GenerationInput& diagram, BlockList& blocks) {
-    std::unordered_map<int, const std::string*> texts;
-    std::unordered_map<int, std::string> visited;
-    std::unordered_set<int> freeCustom;  // already among the blocks, never walked into
+    std::unordered_map<int, std::size_t> visited;
     const GenerationShape* start = nullptr;
     std::size_t startBlock = 0;
     static const std::string kEmpty;
     std::size_t blockShapes = 0;
     for (const auto& shape : diagram.shapes) blockShapes += shape.role != GenerationShape::Role::Other;
-    ReadBlocks read;
+    std::vector<Block> read;
+    ReadBlocks byShape;
     read.reserve(blockShapes);
-    texts.reserve(blockShapes);
+    byShape.reserve(blockShapes);
     visited.reserve(blockShapes);
     blocks.reserve(blocks.size() + blockShapes);
 
     for (const auto& shape : diagram.shapes) {
         if (shape.role == GenerationShape::Role::Other) continue;
         const std::string& text = shape.blockText ? *shape.blockText : kEmpty;
-        texts[shape.id] = &text;
         if (shape.role == GenerationShape::Role::Start) {
             if (start) throw ktco::ExceptionCo("Diagram needs to have only one rounded shape.");
             Block block = ReadBlock(shape, text);
             Name(block, shape.id);
-            visited.emplace(shape.id, block.callName);
+            visited.emplace(shape.id, blocks.size());
             start = &shape;
             startBlock = blocks.size();
             blocks.push_back(std::move(block));
@@ -126,18 +122,18 @@ void CollectBlocks(const GenerationInput& diagram, BlockList& blocks) {
         }
         Block block = ReadBlock(shape, text);
         if (!IsFreeCustom(block)) {
-            read.insert_or_assign(shape.id, std::make_pair(&text, std::move(block)));
-            freeCustom.erase(shape.id);  // a later shape with the same id counts
+            byShape[shape.id] = read.size();
+            read.push_back(std::move(block));
             continue;
         }
-        freeCustom.insert(shape.id);
+        byShape[shape.id] = kFreeCustom;
         Name(block, shape.id);
         blocks.push_back(std::move(block));
     }
     if (!start)
         throw ktco::ExceptionCo("Diagram has to have at least one rounded shape where all other shapes start from.");
 
-    WalkSuccessors(start->id, startBlock, texts, freeCustom, OutgoingBlockShapes(diagram), read, visited, blocks);
+    WalkSuccessors(start->id, startBlock, OutgoingBlockShapes(diagram), byShape, read, visited, blocks);
 }
 
 std::vector<std::pair<int, std::string>> WriteBlocksBack(const GenerationInput& diagram, const BlockList& blocks) {
