@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -253,6 +252,36 @@ bool AppendText(const char* p, const char* end, std::string& text) {
     return ok;
 }
 
+// The ids stored in the file, each with the shape it names (kArrow for an arrow). Files number
+// their shapes from 1 up, so most ids index a table; others go to a hash map.
+class StoredIds {
+public:
+    static constexpr ShapeId kNone = 0, kArrow = -2;
+
+    // False when the id is taken already.
+    bool Add(std::int64_t id, ShapeId shape) {
+        ++count_;
+        if (id >= 0 && id < std::int64_t(4 * count_ + 1024)) {
+            if (size_t(id) >= dense_.size()) dense_.resize(std::max(size_t(id) + 1, dense_.size() * 2), kNone);
+            if (dense_[size_t(id)] != kNone) return false;
+            dense_[size_t(id)] = shape;
+            return sparse_.count(id) == 0;
+        }
+        return sparse_.emplace(id, shape).second &&
+               (id < 0 || size_t(id) >= dense_.size() || dense_[size_t(id)] == kNone);
+    }
+    ShapeId Find(std::int64_t id) const {
+        if (id >= 0 && size_t(id) < dense_.size() && dense_[size_t(id)] != kNone) return dense_[size_t(id)];
+        const auto found = sparse_.find(id);
+        return found == sparse_.end() ? kNone : found->second;
+    }
+
+private:
+    size_t count_ = 0;
+    std::vector<ShapeId> dense_;
+    std::unordered_map<std::int64_t, ShapeId> sparse_;
+};
+
 class SkeletonScanner {
 public:
     using OnShape = std::function<void(DiagramSkeleton::Shape&)>;
@@ -333,8 +362,7 @@ private:
     bool hasId_ = false;
     std::int64_t storedId_ = 0;
     std::vector<Line> lines_;
-    std::unordered_map<std::int64_t, ShapeId> byStoredId_;  // non-arrow shapes only
-    std::unordered_set<std::int64_t> storedIds_;
+    StoredIds storedIds_;
 };
 
 // Keeps the unread bytes [pos_, end_) at the front of the window and reads more after them,
@@ -649,11 +677,9 @@ bool SkeletonScanner::End() {
 }
 
 bool SkeletonScanner::FinishShape() {
-    if (hasId_ && !storedIds_.insert(storedId_).second) return false;  // shared ids are reported
-    if (kind_ == ShapeKind::Line)
-        lines_.push_back(line_);
-    else if (hasId_)
-        byStoredId_.emplace(storedId_, shape_.id);
+    if (hasId_ && !storedIds_.Add(storedId_, kind_ == ShapeKind::Line ? StoredIds::kArrow : shape_.id))
+        return false;  // shared ids are reported
+    if (kind_ == ShapeKind::Line) lines_.push_back(line_);
     if (onShape_) onShape_(shape_);
     skeleton_->shapes.push_back(std::move(shape_));
     return true;
@@ -707,10 +733,10 @@ bool SkeletonScanner::Read(DiagramSkeleton& skeleton) {
         ShapeId ends[2] = {kNoShape, kNoShape};
         const std::int64_t stored[2] = {line.source, line.target};
         for (int i = 0; i < 2; ++i) {
-            const auto found = byStoredId_.find(stored[i]);
-            if (found != byStoredId_.end())
-                ends[i] = found->second;
-            else if (stored[i] != kNoShape || storedIds_.count(stored[i]))
+            const ShapeId found = storedIds_.Find(stored[i]);
+            if (found > 0)
+                ends[i] = found;
+            else if (stored[i] != kNoShape || found == StoredIds::kArrow)
                 return false;  // the arrow would be dropped, with a warning
         }
         if (ends[0] != kNoShape && ends[1] != kNoShape) skeleton.arrows.emplace_back(ends[0], ends[1]);
