@@ -111,21 +111,6 @@ void ConfigFile::SetString(const std::string& key, const std::string& text) {
         Append(ConfigEntry{key, text, false});
 }
 
-bool ParseConfigLine(std::string_view line, std::string_view& key, std::string_view& value, bool& comment) {
-    if (line.empty()) return false;
-    comment = line[0] == '#';
-    if (comment) {
-        key = line;
-        value = std::string_view();
-        return true;
-    }
-    const auto equals = line.find('=');
-    if (equals == std::string_view::npos || equals == 0) return false;
-    key = line.substr(0, equals);
-    value = line.substr(equals + 1);
-    return true;
-}
-
 void ConfigFile::ParseText(const std::string& text) {
     ForEachConfigLine(text, [this](std::string_view line) {
         std::string_view key, value;
@@ -214,7 +199,9 @@ std::string SerialConfigFile::GetString(const std::string& key, const std::strin
     return store_.GetString(Key(key), defaultValue);
 }
 std::string SerialConfigFile::GetString(const std::string& key) const { return store_.GetString(Key(key)); }
-int SerialConfigFile::GetInt(const std::string& key, int defaultValue) const { return store_.GetInt(Key(key), defaultValue); }
+int SerialConfigFile::GetInt(const std::string& key, int defaultValue) const {
+    return store_.GetInt(Key(key), defaultValue);
+}
 int SerialConfigFile::GetInt(const std::string& key) const { return store_.GetInt(Key(key)); }
 bool SerialConfigFile::GetBool(const std::string& key, bool defaultValue) const {
     return store_.GetBool(Key(key), defaultValue);

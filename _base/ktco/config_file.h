@@ -18,7 +18,20 @@ struct ConfigEntry {
 
 // One line of key=value text, its line end removed: false for a line that holds no entry
 // (empty, or no "=" after the first character). A line starting with "#" is a comment.
-bool ParseConfigLine(std::string_view line, std::string_view& key, std::string_view& value, bool& comment);
+inline bool ParseConfigLine(std::string_view line, std::string_view& key, std::string_view& value, bool& comment) {
+    if (line.empty()) return false;
+    comment = line[0] == '#';
+    if (comment) {
+        key = line;
+        value = std::string_view();
+        return true;
+    }
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos || equals == 0) return false;
+    key = line.substr(0, equals);
+    value = line.substr(equals + 1);
+    return true;
+}
 
 // Calls add(line) for every line of a text split at "\n", one trailing "\r" removed.
 template <typename Add>
