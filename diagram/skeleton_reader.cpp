@@ -303,10 +303,27 @@ private:
         Text,            // an element whose text is gathered
     };
     enum class Field : std::uint8_t { None, Id, BlockText, Source, Target, Item };
+    // The element names the reader acts on, told apart once per tag.
+    enum class Known : std::uint8_t { Other, Property, Item, Object, Chart, Canvas, Settings };
+    static Known KnownName(std::string_view name) {
+        switch (name.size()) {
+            case 4:
+                return name == "item" ? Known::Item : Known::Other;
+            case 5:
+                return name == "chart" ? Known::Chart : Known::Other;
+            case 6:
+                return name == "object" ? Known::Object : name == "canvas" ? Known::Canvas : Known::Other;
+            case 8:
+                return name == "property" ? Known::Property : name == "settings" ? Known::Settings : Known::Other;
+            default:
+                return Known::Other;
+        }
+    }
     struct Element {
         static constexpr size_t kShort = 22;
         char shortName[kShort];
         std::uint8_t size = 0;  // kShort + 1: the name is in longName
+        Known known = Known::Other;
         Context context = Context::Ignore;
         Field field = Field::None;
         bool sawChild = false;
@@ -334,7 +351,7 @@ private:
     bool Declaration();
     Step Tag(size_t& next);
     Step StartTag(const char* p, const char* end, size_t& next);
-    bool Start(std::string_view name);
+    bool Start(std::string_view name, Known known);
     bool End();
     bool FinishShape();
     std::string* FieldText(Field field);
@@ -452,14 +469,14 @@ SkeletonScanner::Step SkeletonScanner::StartTag(const char* p, const char* end, 
                 attributeType_ = typeValue;
                 plainName_ = plainType_ = true;
                 next = size_t(q + 1 - Data());
-                return Start("property") ? Step::Done : Step::Failed;
+                return Start("property", Known::Property) ? Step::Done : Step::Failed;
             }
         }
     } else if (StartsWith(p, end, "item>")) {
         attributeName_ = attributeType_ = std::string_view();
         plainName_ = plainType_ = true;
         next = size_t(p + 5 - Data());
-        return Start("item") ? Step::Done : Step::Failed;
+        return Start("item", Known::Item) ? Step::Done : Step::Failed;
     }
 
     if (!Is(*p, kNameStart)) return Step::Failed;
@@ -519,7 +536,7 @@ SkeletonScanner::Step SkeletonScanner::StartTag(const char* p, const char* end, 
         if (*p != '>') return Step::Failed;
     }
     next = size_t(p + 1 - Data());
-    if (!Start(elementName)) return Step::Failed;
+    if (!Start(elementName, KnownName(elementName))) return Step::Failed;
     return !selfClosing || End() ? Step::Done : Step::Failed;
 }
 
@@ -531,15 +548,18 @@ SkeletonScanner::Step SkeletonScanner::Tag(size_t& next) {
     if (*p == '?' || *p == '!') return Step::Failed;  // instructions, comments, CDATA, DOCTYPE
     if (*p != '/') return StartTag(p, end, next);
     if (depth_ == 0) return Step::Failed;
-    const std::string_view open = stack_[depth_ - 1].Name();
+    const Element& element = stack_[depth_ - 1];
     ++p;
-    for (const std::string_view usual : {std::string_view("property>"), std::string_view("item>")}) {
-        if (open.size() + 1 == usual.size() && size_t(end - p) >= usual.size() &&
-            std::memcmp(p, usual.data(), usual.size()) == 0 && open == usual.substr(0, open.size())) {
-            next = size_t(p + usual.size() - Data());
-            return End() ? Step::Done : Step::Failed;
-        }
+    size_t usual = 0;  // the length of the usual end tag's rest, as it stands
+    if (element.known == Known::Property && StartsWith(p, end, "property>"))
+        usual = 9;
+    else if (element.known == Known::Item && StartsWith(p, end, "item>"))
+        usual = 5;
+    if (usual) {
+        next = size_t(p + usual - Data());
+        return End() ? Step::Done : Step::Failed;
     }
+    const std::string_view open = element.Name();
     if (size_t(end - p) <= open.size()) return Step::NeedMore;
     if (std::string_view(p, open.size()) != open) return Step::Failed;
     p += open.size();
@@ -561,7 +581,7 @@ std::string* SkeletonScanner::FieldText(Field field) {
     }
 }
 
-bool SkeletonScanner::Start(std::string_view name) {
+bool SkeletonScanner::Start(std::string_view name, Known known) {
     if (int(depth_) >= kMaxDepth) return false;
     Element* parent = depth_ > 0 ? &stack_[depth_ - 1] : nullptr;
     Context context = Context::Ignore;
@@ -569,9 +589,9 @@ bool SkeletonScanner::Start(std::string_view name) {
     if (!parent) {
         if (sawRoot_) return false;  // a second root
         sawRoot_ = true;
-        if (name == "chart")
+        if (known == Known::Chart)
             context = Context::Chart;
-        else if (name == "canvas")
+        else if (known == Known::Canvas)
             context = Context::Canvas;
         else
             return false;
@@ -580,20 +600,20 @@ bool SkeletonScanner::Start(std::string_view name) {
         parent->sawChild = true;
         switch (parent->context) {
             case Context::Canvas:
-                if (name == "chart") {
+                if (known == Known::Chart) {
                     if (sawChart_) return false;  // a second chart is reported
                     sawChart_ = true;
                     context = Context::Chart;
-                } else if (name == "settings") {
+                } else if (known == Known::Settings) {
                     context = Context::Settings;
                 }
                 break;
             case Context::Settings:
                 // Only the first element is the settings' object.
-                if (first && name == "object") context = Context::SettingsObject;
+                if (first && known == Known::Object) context = Context::SettingsObject;
                 break;
             case Context::SettingsObject:
-                if (name == "property") {
+                if (known == Known::Property) {
                     if (!plainName_) return false;
                     if (attributeName_ == "accepted_shapes") {
                         context = Context::AcceptedShapes;
@@ -602,13 +622,13 @@ bool SkeletonScanner::Start(std::string_view name) {
                 }
                 break;
             case Context::AcceptedShapes:
-                if (name == "item") {
+                if (known == Known::Item) {
                     context = Context::Text;
                     field = Field::Item;
                 }
                 break;
             case Context::Chart: {
-                if (name != "object") break;
+                if (known != Known::Object) break;
                 if (!plainType_ || attributeType_.empty()) return false;
                 const std::string className(attributeType_);
                 if (IsNonShapeClass(className)) return false;
@@ -626,8 +646,8 @@ bool SkeletonScanner::Start(std::string_view name) {
                 break;
             }
             case Context::Shape:
-                if (name == "object") return false;  // nested shapes
-                if (name != "property") break;
+                if (known == Known::Object) return false;  // nested shapes
+                if (known != Known::Property) break;
                 if (!plainName_) return false;
                 if (attributeName_ == "id")
                     field = Field::Id;
@@ -647,6 +667,7 @@ bool SkeletonScanner::Start(std::string_view name) {
     if (stack_.size() <= depth_) stack_.emplace_back();
     Element& element = stack_[depth_++];
     element.SetName(name);
+    element.known = known;
     element.context = context;
     element.field = field;
     element.sawChild = false;
