@@ -10,6 +10,7 @@
 #include "engine/block.h"
 #include "engine/generation.h"
 #include "ktco/exception_co.h"
+#include "ktco/text.h"
 #include "ktco/text_file.h"
 #include "test_support.h"
 
@@ -665,6 +666,10 @@ TEST(DiagramSkeletonTest, APlainFileReadsAsItsLoadedDiagramAndAnythingElseIsLeft
 // The skeleton reads a strict subset of XML. Texts in every form the parser converts read as the
 // load reads them; constructs it does not read are left to the load, which reads them right.
 TEST(DiagramSkeletonTest, TextsReadAsTheLoadReadsThemAndUnusualXmlIsLeftToTheLoad) {
+    const auto WithCrLf = [](std::string text) {
+        ktco::ReplaceAll(text, "\n", "\r\n");
+        return text;
+    };
     const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     const auto withText = [&](const std::string& text) {
         return Canvas(Block(1, "<property name=\"string\" type=\"string\">" + text + "</property>"));
@@ -689,6 +694,9 @@ TEST(DiagramSkeletonTest, TextsReadAsTheLoadReadsThemAndUnusualXmlIsLeftToTheLoa
          true},
         {"self-closing elements", Canvas(Block(1, "<property name=\"string\"/>") + "<x a=\"b\"/>"), true},
         {"no declaration", Canvas(Block(1)).substr(declaration.size()), true},
+        {"a file written with CR LF line ends",
+         WithCrLf(Canvas(Block(1, "<property name=\"string\">a=1\nb=2</property>") + Block(2) + Arrow("1", "2"))),
+         true},
         {"Latin-1 declaration",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + Canvas(Block(1)).substr(declaration.size()), false},
         {"byte order mark", "\xEF\xBB\xBF" + Canvas(Block(1)), false},
