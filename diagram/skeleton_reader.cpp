@@ -23,6 +23,7 @@
 #include "diagram/diagram_file.h"
 #include "diagram/property_tables.h"
 #include "diagram/value_text.h"
+#include "ktco/unicode.h"
 
 namespace vexan {
 
@@ -59,25 +60,6 @@ struct CharacterTable {
 constexpr CharacterTable kCharacters;
 
 inline bool Is(char c, std::uint8_t kind) { return (kCharacters.classes[static_cast<unsigned char>(c)] & kind) != 0; }
-
-char* WriteUtf8(char* out, std::uint32_t code) {
-    if (code < 0x80) {
-        *out++ = char(code);
-    } else if (code < 0x800) {
-        *out++ = char(0xC0 | (code >> 6));
-        *out++ = char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        *out++ = char(0xE0 | (code >> 12));
-        *out++ = char(0x80 | ((code >> 6) & 0x3F));
-        *out++ = char(0x80 | (code & 0x3F));
-    } else {
-        *out++ = char(0xF0 | (code >> 18));
-        *out++ = char(0x80 | ((code >> 12) & 0x3F));
-        *out++ = char(0x80 | ((code >> 6) & 0x3F));
-        *out++ = char(0x80 | (code & 0x3F));
-    }
-    return out;
-}
 
 // A character reference the parser turns into a character a text can hold; 0 for anything else.
 std::uint32_t CharacterReference(const char*& p, const char* end) {
@@ -220,7 +202,7 @@ bool AppendText(const char* p, const char* end, std::string& text) {
                     ok = false;
                     break;
                 }
-                out = WriteUtf8(out, code);
+                out = ktco::WriteUtf8(out, code);
                 continue;
             }
             case 'l':

@@ -14,6 +14,9 @@ std::string DecodeByteOrderMark(const std::string& bytes);
 // surrogates and a dangling odd byte become U+FFFD.
 std::string Utf16ToUtf8(const std::string& bytes, std::size_t start, bool bigEndian);
 
+// Writes one code point as UTF-8 (one to four bytes) at out and returns the end.
+char* WriteUtf8(char* out, char32_t code);
+
 // Appends one code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t code);
 
