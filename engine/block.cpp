@@ -252,7 +252,7 @@ public:
             const std::string_view accepted = View(fields[kParamAccepted]);
             if (accepted.find(',') != std::string_view::npos) {
                 std::vector<std::string> pieces;
-                SplitAtCommas(accepted, pieces);
+                ktco::Split(accepted, ",", pieces);
                 if (pieces.size() >= 2) param.acceptedValues = std::move(pieces);
             }
             block.params.push_back(std::move(param));
@@ -274,16 +274,6 @@ private:
         kParamFieldCount
     };
 
-    // The non-empty pieces between commas, as ktco::Split with "," gives them.
-    static void SplitAtCommas(std::string_view text, std::vector<std::string>& pieces) {
-        while (!text.empty()) {
-            const auto comma = text.find(',');
-            const std::string_view piece = text.substr(0, comma);
-            if (!piece.empty()) pieces.emplace_back(piece);
-            if (comma == std::string_view::npos) break;
-            text.remove_prefix(comma + 1);
-        }
-    }
     static std::string Text(const Slot& slot) { return slot ? std::string(*slot) : std::string(); }
     static std::string_view View(const Slot& slot) { return slot ? *slot : std::string_view(); }
     static int Int(const Slot& slot, int defaultValue) {

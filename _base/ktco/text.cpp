@@ -84,9 +84,6 @@ double ToDouble(const std::string& text) {
     return negative ? -value : value;
 }
 
-
-
-
 std::string::size_type Find(const std::string& text, const std::string& pattern, std::string::size_type from) {
     const std::size_t size = text.size();
     const std::size_t length = pattern.size();
@@ -200,12 +197,12 @@ void ReplaceAll(std::string& text, const std::string& pattern, const std::string
     text.swap(done);
 }
 
-void Split(const std::string& text, const std::string& delimiters, std::vector<std::string>& out) {
-    std::string::size_type start = text.find_first_not_of(delimiters);
-    while (start != std::string::npos) {
+void Split(std::string_view text, std::string_view delimiters, std::vector<std::string>& out) {
+    auto start = text.find_first_not_of(delimiters);
+    while (start != std::string_view::npos) {
         auto end = text.find_first_of(delimiters, start);
-        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
+        out.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
         start = text.find_first_not_of(delimiters, end);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ktco {
@@ -33,7 +34,7 @@ void Trim(std::string& text, char character);
 void ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement);
 
 // Appends every maximal run of characters holding none of the delimiters; never empty pieces.
-void Split(const std::string& text, const std::string& delimiters, std::vector<std::string>& out);
+void Split(std::string_view text, std::string_view delimiters, std::vector<std::string>& out);
 
 // Joins a folder and a name with the platform's separator.
 std::string PathJoin(const std::string& folder, const std::string& name);
