@@ -319,7 +319,7 @@ Diagram LoadFromBuffer(char* data, size_t size, const std::vector<std::uint32_t>
 // whole file), read in pieces whose line starts are taken while they are still in the cache.
 // False, reading nothing, for anything else.
 bool ReadRegularFile(const std::string& path, std::unique_ptr<char[]>& data, size_t& size,
-                     std::vector<std::uint32_t>* lineStarts) {
+                     std::vector<std::uint32_t>& lineStarts) {
     std::error_code error;
     const std::filesystem::path name = std::filesystem::u8path(path);
     if (!std::filesystem::is_regular_file(name, error) || error) return false;
@@ -328,13 +328,13 @@ bool ReadRegularFile(const std::string& path, std::unique_ptr<char[]>& data, siz
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;
     data.reset(new char[size_t(expected)]);
-    if (lineStarts) lineStarts->reserve(size_t(expected) / 32 + 1);  // a guess from typical line lengths
+    lineStarts.reserve(size_t(expected) / 32 + 1);  // a guess from typical line lengths
     constexpr size_t kPiece = 256 * 1024;
     size = 0;
     while (size < size_t(expected)) {
         const size_t read = std::fread(data.get() + size, 1, std::min(kPiece, size_t(expected) - size), file);
         if (read == 0) break;
-        if (lineStarts) AddLineStarts(data.get(), size, size + read, *lineStarts);
+        AddLineStarts(data.get(), size, size + read, lineStarts);
         size += read;
     }
     const bool whole = size == size_t(expected) && std::fgetc(file) == EOF && !std::ferror(file);
@@ -355,7 +355,7 @@ Diagram LoadDiagram(const std::string& path, const LoadOptions& options) {
     std::unique_ptr<char[]> data;
     size_t size = 0;
     std::vector<std::uint32_t> lineStarts{0};
-    if (ReadRegularFile(path, data, size, &lineStarts))
+    if (ReadRegularFile(path, data, size, lineStarts))
         return LoadFromBuffer(data.get(), size, lineStarts, options, path);
     // Anything else (a pipe, a file that changed while read) reads as before.
     lineStarts.assign(1, 0);
