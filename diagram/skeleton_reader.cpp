@@ -92,15 +92,19 @@ bool StartsWith(const char* p, const char* end, const char (&text)[N]) {
     return size_t(end - p) >= N - 1 && std::memcmp(p, text, N - 1) == 0;
 }
 
+#if defined(__SSE2__)
+inline unsigned Equal(__m128i bytes, char c) {
+    return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+}
+inline __m128i Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+#endif
+
 // Copies plain text characters from p until the first the parser converts (or end).
 const char* CopyPlain(const char* p, const char* end, char*& out) {
 #if defined(__SSE2__)
-    const __m128i amp = _mm_set1_epi8('&'), cr = _mm_set1_epi8('\r'), nul = _mm_setzero_si128();
     while (end - p >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, amp), _mm_cmpeq_epi8(bytes, cr)),
-                                             _mm_cmpeq_epi8(bytes, nul));
-        const unsigned mask = unsigned(_mm_movemask_epi8(special));
+        const __m128i bytes = Load(p);
+        const unsigned mask = Equal(bytes, '&') | Equal(bytes, '\r') | Equal(bytes, '\0');
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);  // the room is reserved
         if (mask) {
             const unsigned plain = unsigned(__builtin_ctz(mask));
@@ -114,13 +118,6 @@ const char* CopyPlain(const char* p, const char* end, char*& out) {
     while (p < end && !Is(*p, kTextSpecial)) *out++ = *p++;
     return p;
 }
-
-#if defined(__SSE2__)
-inline unsigned Equal(__m128i bytes, char c) {
-    return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
-}
-inline __m128i Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-#endif
 
 // The first byte at or after p that is not a blank (or end).
 const char* SkipSpace(const char* p, const char* end) {
@@ -170,16 +167,15 @@ bool AppendText(const char* p, const char* end, std::string& text) {
     const size_t before = text.size();
     text.resize(before + size_t(end - p) + 16);  // the text only shrinks; 16 for whole-block copies
     char* out = text.data() + before;
-    bool ok = true;
+    const auto finish = [&](bool read) {
+        text.resize(size_t(out - text.data()));
+        return read;
+    };
     for (;;) {
         p = CopyPlain(p, end, out);
-        if (p == end) break;
-        const char c = *p;
-        if (c == '\0') {
-            ok = false;
-            break;
-        }
-        if (c == '\r') {
+        if (p == end) return finish(true);
+        if (*p == '\0') return finish(false);
+        if (*p == '\r') {
             *out++ = '\n';
             p += (p + 1 < end && p[1] == '\n') ? 2 : 1;
             continue;
@@ -189,49 +185,28 @@ bool AppendText(const char* p, const char* end, std::string& text) {
             p += 5;
             continue;
         }
-        const size_t left = size_t(end - p);
-        const auto is = [&](const char* entity, size_t size) {
-            return left >= size && std::memcmp(p, entity, size) == 0;
-        };
+        if (p + 1 < end && p[1] == '#') {
+            const std::uint32_t code = CharacterReference(p, end);
+            if (code == 0) return finish(false);
+            out = ktco::WriteUtf8(out, code);
+            continue;
+        }
         char named = 0;
         size_t size = 0;
-        switch (left > 1 ? p[1] : 0) {
-            case '#': {
-                const std::uint32_t code = CharacterReference(p, end);
-                if (code == 0) {
-                    ok = false;
-                    break;
-                }
-                out = ktco::WriteUtf8(out, code);
-                continue;
-            }
-            case 'l':
-                if (is("&lt;", 4)) named = '<', size = 4;
-                break;
-            case 'g':
-                if (is("&gt;", 4)) named = '>', size = 4;
-                break;
-            case 'a':
-                if (is("&amp;", 5))
-                    named = '&', size = 5;
-                else if (is("&apos;", 6))
-                    named = '\'', size = 6;
-                break;
-            case 'q':
-                if (is("&quot;", 6)) named = '"', size = 6;
-                break;
-            default:
-                break;
-        }
-        if (!ok || !named) {
-            ok = false;
-            break;
-        }
+        if (StartsWith(p, end, "&lt;"))
+            named = '<', size = 4;
+        else if (StartsWith(p, end, "&gt;"))
+            named = '>', size = 4;
+        else if (StartsWith(p, end, "&amp;"))
+            named = '&', size = 5;
+        else if (StartsWith(p, end, "&apos;"))
+            named = '\'', size = 6;
+        else if (StartsWith(p, end, "&quot;"))
+            named = '"', size = 6;
+        if (!named) return finish(false);
         *out++ = named;
         p += size;
     }
-    text.resize(size_t(out - text.data()));
-    return ok;
 }
 
 // The ids stored in the file, each with the shape it names (kArrow for an arrow). Files number
