@@ -108,6 +108,7 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
         read.push_back(ktfx::Block::FromText(shape.blockText));
         std::string().swap(shape.blockText);
     });
+    if (!plain) std::vector<ktfx::Block>().swap(read);  // what a read that gave up saw is void
     try {
         if (!plain) diagram = LoadDiagram(options.diagram);
     } catch (const ktco::ExceptionCo& error) {
