@@ -26,6 +26,7 @@
 #include <optional>
 
 #include "app/options_dialog.h"
+#include "app/property_panel.h"
 #include "app/shell_rules.h"
 #include "app/tool_pictures.h"
 #include "app/toolkit_style.h"
@@ -35,6 +36,7 @@
 #include "diagram/ui/new_diagram_dialog.h"
 #include "diagram/ui/shape_painter.h"
 #include "engine/generation.h"
+#include "engine/mode_generation.h"
 #include "ktco/exception_co.h"
 #include "settings/installed_data.h"
 
@@ -95,11 +97,13 @@ wxBitmap Art(const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_MENU
 
 }  // namespace
 
-MainFrm::MainFrm(const std::string& applicationDirectory, std::unique_ptr<UserPrompts> prompts)
+MainFrm::MainFrm(const std::string& applicationDirectory, const std::string& userDirectory,
+                 std::unique_ptr<UserPrompts> prompts)
     : wxFrame(nullptr, wxID_ANY, "Vexan", wxDefaultPosition, wxSize(1048, 700), wxDEFAULT_FRAME_STYLE | wxTAB_TRAVERSAL,
               "frame"),
       prompts_(prompts ? std::move(prompts) : std::make_unique<UserPrompts>()),
       applicationDirectory_(applicationDirectory),
+      userDirectory_(userDirectory),
       history_(kRecentFileCount, wxID_FILE1) {
     SetModePaths();
     SetMinSize(wxSize(1024, 700));
@@ -118,7 +122,7 @@ MainFrm::MainFrm(const std::string& applicationDirectory, std::unique_ptr<UserPr
     }
     TightenToolbarButtons();
     BuildToolbar();
-    document_.SetListener([this] { UpdateTitle(); });
+    documentListener_ = document_.Subscribe([this](const DocumentChange&) { UpdateTitle(); });
     Centre(wxBOTH);
 
     if (!LoadSettings()) ShowOptions();
@@ -131,8 +135,11 @@ MainFrm::MainFrm(const std::string& applicationDirectory, std::unique_ptr<UserPr
 }
 
 MainFrm::~MainFrm() {
-    document_.SetListener(nullptr);
+    document_.Unsubscribe(documentListener_);
     panes_.UnInit();
+    // The canvas follows the document and the selection, which go with this object's members.
+    if (canvas_) canvas_->Destroy();
+    canvas_ = nullptr;
 }
 
 void MainFrm::BuildMenus() {
@@ -269,7 +276,7 @@ void MainFrm::BuildPanes() {
     panes_.SetFlags(wxAUI_MGR_DEFAULT);
 
     auto* host = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
-    canvas_ = new FrameCanvas(host, document_, library_);
+    canvas_ = new FrameCanvas(host, document_, library_, &selection_);
     canvas_->onToolModeChanged = [this](int) {
         if (GetToolBar()) GetToolBar()->UpdateWindowUI();
     };
@@ -316,15 +323,7 @@ void MainFrm::BuildPanes() {
     outputBook_->AddPage(compilation_, "Compilation");
     outputBook_->AddPage(source_, "Source Code");
 
-    propertiesBook_ = new wxNotebook(this, wxID_ANY);
-    parametersGrid_ = new wxPropertyGrid(propertiesBook_, ID_PARAMETERS_GRID);
-    exportedGrid_ = new wxPropertyGrid(propertiesBook_, ID_EXPORTED_GRID);
-    propertiesBook_->AddPage(parametersGrid_, "Parameters");
-    propertiesBook_->AddPage(exportedGrid_, "Exported");
-
-    comments_ = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                               wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
-    comments_->SetBackgroundColour(kPaneBackground);
+    properties_ = std::make_unique<PropertyPanel>(this, document_, selection_);
 
     panes_.AddPane(host, wxAuiPaneInfo().Name("m_panel1").Caption("Objects").CenterPane().PaneBorder(true).Resizable());
     panes_.AddPane(blockToolbar_, wxAuiPaneInfo()
@@ -346,30 +345,22 @@ void MainFrm::BuildPanes() {
     panes_.AddPane(
         outputBook_,
         wxAuiPaneInfo().Name("m_panel3").Caption("Output").Bottom().BestSize(480, 200).Gripper().PinButton());
-    panes_.AddPane(propertiesBook_, wxAuiPaneInfo()
-                                        .Name("m_panel4")
-                                        .Caption("Properties")
-                                        .Right()
-                                        .BestSize(290, 500)
-                                        .CloseButton(false)
-                                        .Gripper()
-                                        .PinButton());
+    panes_.AddPane(properties_->Pane(), wxAuiPaneInfo()
+                                            .Name("m_panel4")
+                                            .Caption("Properties")
+                                            .Right()
+                                            .BestSize(290, 500)
+                                            .CloseButton(false)
+                                            .Gripper()
+                                            .PinButton());
     panes_.AddPane(
-        comments_,
+        properties_->Comments(),
         wxAuiPaneInfo().Name("m_panel5").Caption("Block Comments").Right().BestSize(230, 500).Gripper().PinButton());
 }
 
 // Settings, paths and modes.
 
 void MainFrm::SetModePaths() {
-    try {
-        userDirectory_ = vexan::UserDirectory();
-        EnsureUserDirectory(userDirectory_);
-    } catch (const std::exception& error) {
-        prompts_->Message(this, error.what(), "Message");
-        Close(false);
-        return;
-    }
     // The per-mode data is installed into the user directory the first time it is missing.
     std::string problems;
     for (const auto& problem : InstallMissingModeFolders(userDirectory_, applicationDirectory_))
@@ -381,11 +372,10 @@ void MainFrm::SetModePaths() {
 
 void MainFrm::ApplyMode() {
     try {
-        library_.LoadFolder(paths_.blockDefinitions);
-    } catch (const std::exception& error) {
-        ShowError(error.what());
+        ktfx::LoadModeLibrary(library_, userDirectory_, mode_);
+    } catch (...) {
+        ShowError(DescribeException(std::current_exception()));
     }
-    library_.SetTemplatePath(paths_.programTemplate);
     SetStatusText(Utf8(ModeStatusText(mode_)), 2);
     modeSelector_->SetSelection(mode_ < static_cast<int>(modeSelector_->GetCount()) ? mode_ : wxNOT_FOUND);
     if (canvas_) canvas_->SetToolMode(FrameCanvas::kToolDesign);
@@ -420,8 +410,8 @@ void MainFrm::SaveSettings() {
     settings_.auiPerspective = Utf8(panes_.SavePerspective());
     try {
         vexan::SaveSettings(settings_, SettingsFilePath(userDirectory_));
-    } catch (const std::exception&) {
-        return;  // not reported, and recent.ini is then not written either
+    } catch (...) {
+        ShowError(DescribeException(std::current_exception()));
     }
     SaveRecentFiles();
 }
@@ -582,7 +572,7 @@ void MainFrm::OnClose(wxCloseEvent& event) {
         return;
     }
     SaveSettings();
-    document_.SetListener(nullptr);
+    document_.Unsubscribe(documentListener_);
     Destroy();
 }
 
@@ -736,9 +726,9 @@ void MainFrm::Generate(bool script) {
     try {
         const ktfx::GenerationInput input = ktfx::GenerationInputOf(document_.Get());
         SetStatusText("Compilation in progress.", 3);
-        program = ktfx::GenerateSource(input, library_, IsMql5(mode_), script, settings_.sourceIndent);
-    } catch (const std::exception& error) {
-        ShowError(error.what());
+        program = ktfx::GenerateModeProgram(input, library_, mode_, script, settings_.sourceIndent);
+    } catch (...) {
+        ShowError(DescribeException(std::current_exception()));
         return;
     }
     SetSourceText(program);
@@ -750,7 +740,7 @@ void MainFrm::Generate(bool script) {
         wxBusyCursor busy;
         wxWindowDisabler disabler;
         auto compiling = std::async(std::launch::async, ktfx::WriteAndCompile,
-                                    CompileRequestFor(settings_, mode_, script, document_.Path(), program));
+                                    ktfx::CompileRequestFor(settings_, mode_, script, document_.Path(), program));
         while (compiling.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
             wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI | wxEVT_CATEGORY_TIMER);
         result = compiling.get();

@@ -11,6 +11,7 @@
 
 #include "app/user_prompts.h"
 #include "diagram/diagram_document.h"
+#include "diagram/selection_model.h"
 #include "diagram/ui/canvas_output.h"
 #include "engine/block_schema.h"
 #include "settings/generator_mode.h"
@@ -29,6 +30,7 @@ class wxTreeCtrl;
 namespace vexan {
 
 class FrameCanvas;
+class PropertyPanel;
 
 // The main window: menus, toolbar, status bar and panes around the canvas. It owns the
 // settings, the generator mode, the block library and the document, and routes commands to
@@ -72,9 +74,10 @@ public:
     };
 
     // Builds the window and runs the start-up steps: paths, settings (the Options dialog on
-    // the first start), mode, recent files and title. prompts answers every question; null
-    // uses the real dialogs.
-    MainFrm(const std::string& applicationDirectory, std::unique_ptr<UserPrompts> prompts = nullptr);
+    // the first start), mode, recent files and title. The user directory exists already.
+    // prompts answers every question; null uses the real dialogs.
+    MainFrm(const std::string& applicationDirectory, const std::string& userDirectory,
+            std::unique_ptr<UserPrompts> prompts = nullptr);
     ~MainFrm() override;
 
     // Documents.
@@ -104,6 +107,8 @@ public:
     DiagramDocument& Document() { return document_; }
     const ktfx::BlockSchema& Library() const { return library_; }
     FrameCanvas* Canvas() const { return canvas_; }
+    SelectionModel& Selection() { return selection_; }
+    PropertyPanel& Properties() const { return *properties_; }
     wxStyledTextCtrl* SourcePane() const { return source_; }
     wxTextCtrl* CompilationPane() const { return compilation_; }
     wxFileHistory& RecentFiles() { return history_; }
@@ -186,17 +191,16 @@ private:
 
     ktfx::BlockSchema library_;
     DiagramDocument document_;
+    SelectionModel selection_;
+    DiagramDocument::ListenerId documentListener_ = 0;
     wxFileHistory history_;
     wxAuiManager panes_;
 
     FrameCanvas* canvas_ = nullptr;
     wxStyledTextCtrl* source_ = nullptr;
     wxTextCtrl* compilation_ = nullptr;
-    wxTextCtrl* comments_ = nullptr;
     wxNotebook* outputBook_ = nullptr;
-    wxNotebook* propertiesBook_ = nullptr;
-    wxPropertyGrid* parametersGrid_ = nullptr;
-    wxPropertyGrid* exportedGrid_ = nullptr;
+    std::unique_ptr<PropertyPanel> properties_;
     wxTreeCtrl* blockTree_ = nullptr;
     wxNotebook* blockToolbar_ = nullptr;
     wxChoice* modeSelector_ = nullptr;

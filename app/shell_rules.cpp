@@ -1,6 +1,7 @@
 #include "app/shell_rules.h"
 
 #include <filesystem>
+#include <new>
 
 #include "settings/generator_mode.h"
 
@@ -48,18 +49,6 @@ const char* IndentItemText(int item) { return item >= 0 && item < kIndentItemCou
 
 bool UsesMt5Compiler(int mode) { return IsMql5(mode); }
 
-ktfx::CompileRequest CompileRequestFor(const Settings& settings, int mode, bool script, const std::string& diagramPath,
-                                       std::string programText) {
-    ktfx::CompileRequest request;
-    request.programText = std::move(programText);
-    request.script = script;
-    request.mode = mode;
-    request.compilerPath = IsMql5(mode) ? settings.mqCompiler5 : settings.mqCompiler4;
-    request.outputRootDir = settings.outputRootDir;
-    request.diagramPath = diagramPath;
-    return request;
-}
-
 CompileStatus StatusAfterCompile(const ktfx::CompileResult& result) {
     return {result.compiledFile, ktfx::CompileStateText(result.state)};
 }
@@ -68,6 +57,19 @@ std::optional<std::string> HelpOpenMessage(bool fileExists, bool launched) {
     if (!fileExists) return std::string("Unable to open help file vexan.PDF. File not found.");
     if (!launched) return std::string("Unable to open help file vexan.PDF. Do you have Acrobat Reader installed?");
     return std::nullopt;
+}
+
+std::string DescribeException(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return "There is not enough memory to finish the command.";
+    } catch (const std::exception& exception) {
+        const std::string text = exception.what();
+        if (!text.empty()) return text;
+    } catch (...) {
+    }
+    return "The command failed for an unknown reason.";
 }
 
 }  // namespace vexan

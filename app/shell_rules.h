@@ -4,6 +4,7 @@
 // command leads to, what Generate asks of the compiler and what it shows afterwards. The
 // window only copies these into its widgets, so they are tested without a display.
 
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -37,10 +38,6 @@ const char* IndentItemText(int item);
 // The MT5 compiler controls are the active ones in modes 2 and 3.
 bool UsesMt5Compiler(int mode);
 
-// What the compiler is asked, from the settings and the document.
-ktfx::CompileRequest CompileRequestFor(const Settings& settings, int mode, bool script, const std::string& diagramPath,
-                                       std::string programText);
-
 // Status fields 1 (the compiled file) and 3 (the verdict) after a compilation.
 struct CompileStatus {
     std::string compiledFile;
@@ -50,6 +47,10 @@ CompileStatus StatusAfterCompile(const ktfx::CompileResult& result);
 
 // Help → Documentation: the message for the error box, or nothing when the viewer started.
 std::optional<std::string> HelpOpenMessage(bool fileExists, bool launched);
+
+// The text the error box shows for an exception that reached a command or the event loop:
+// its message, or a plain sentence for one without (out of memory, not a standard exception).
+std::string DescribeException(std::exception_ptr error);
 
 // The File menu lists at most this many recent files.
 inline constexpr int kRecentFileCount = 9;

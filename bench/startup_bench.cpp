@@ -23,7 +23,7 @@ namespace {
 void BM_StartToFirstPaint(benchmark::State& state) {
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
-        auto* frame = new vexan::MainFrm(vexan::ApplicationDirectory());
+        auto* frame = new vexan::MainFrm(vexan::ApplicationDirectory(), vexan::UserDirectory());
         bool painted = false;
         frame->Canvas()->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
             painted = true;

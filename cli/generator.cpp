@@ -7,6 +7,7 @@
 #include "engine/block_schema.h"
 #include "engine/compile.h"
 #include "engine/generation.h"
+#include "engine/mode_generation.h"
 #include "ktco/exception_co.h"
 #include "ktco/text_file.h"
 #include "settings/generator_mode.h"
@@ -27,15 +28,8 @@ std::optional<GeneratorMode> ModeOfDiagram(const std::string& path) {
 
 int Compile(const GeneratorOptions& options, const Settings& settings, int mode, const std::string& program,
             std::ostream& out, std::ostream& err) {
-    ktfx::CompileRequest request;
-    request.programText = program;
-    request.script = options.script;
-    request.mode = mode;
-    request.compilerPath =
-        options.compiler ? *options.compiler : (IsMql5(mode) ? settings.mqCompiler5 : settings.mqCompiler4);
-    request.outputRootDir = options.outputRoot ? *options.outputRoot : settings.outputRootDir;
-    request.diagramPath = options.diagram;
-    const ktfx::CompileResult result = ktfx::WriteAndCompile(request);
+    const ktfx::CompileResult result = ktfx::WriteAndCompile(ktfx::CompileRequestFor(
+        settings, mode, options.script, options.diagram, program, {options.compiler, options.outputRoot}));
 
     for (const auto& message : result.messages) err << message << "\n";
     if (!result.error.empty()) err << "ERROR. " << result.error << "\n";
@@ -125,13 +119,11 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
 
     std::string program;
     try {
-        const ModePaths paths = GetModePaths(userDirectory, mode);
         ktfx::BlockSchema library;
-        library.LoadFolder(paths.blockDefinitions);
-        library.SetTemplatePath(paths.programTemplate);
-        program =
-            ktfx::GenerateSource(plain ? ktfx::GenerationInputOf(skeleton, &read) : ktfx::GenerationInputOf(diagram),
-                                 library, IsMql5(mode), options.script, indent, &run->blocks);
+        ktfx::LoadModeLibrary(library, userDirectory, mode);
+        program = ktfx::GenerateModeProgram(
+            plain ? ktfx::GenerationInputOf(skeleton, &read) : ktfx::GenerationInputOf(diagram), library, mode,
+            options.script, indent, &run->blocks);
     } catch (const ktco::ExceptionCo& error) {
         err << "ERROR. " << error.what() << "\n";
         return kGenerationError;

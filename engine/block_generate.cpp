@@ -58,23 +58,17 @@ std::string ProcessCall(const std::string& text, std::vector<std::string>& decla
 // argument gives its value part. An argument that is itself a call is processed as one.
 std::string ProcessArgument(const std::string& argument, std::vector<std::string>& declarations,
                             VariableRegistry& registry) {
-    const auto marker = argument.find("^d");
+    // An argument that is itself a call with a marker inside is processed as a call.
+    const auto caret = FindUnquoted(argument, '^');
     const auto open = FindUnquoted(argument, '(');
-    if (open != std::string::npos && (marker == std::string::npos || open < marker) &&
-        argument.find('^') != std::string::npos)
+    if (open != std::string::npos && caret != std::string::npos && open < caret)
         return ProcessCall(argument, declarations, registry, true);
 
-    const auto equals = FindUnquoted(argument, '=');
-    std::string valuePart = equals == std::string::npos ? argument : argument.substr(equals + 1);
-    std::string name;
-    if (marker != std::string::npos) {
-        const auto nameEnd = argument.find('=', marker + 2);
-        if (nameEnd != std::string::npos) name = argument.substr(marker + 2, nameEnd - marker - 2);
-    }
-    if (name.empty()) return valuePart;
-    RegisterExported(name, registry);
-    declarations.push_back("double " + name + " = " + valuePart + ";");
-    return name;
+    const ExportedArgument read = ReadExportMarker(argument);
+    if (read.name.empty()) return read.value;
+    RegisterExported(read.name, registry);
+    declarations.push_back("double " + read.name + " = " + read.value + ";");
+    return read.name;
 }
 
 // The first call's head, its processed arguments and ")". Text after the call is dropped
@@ -92,7 +86,7 @@ std::string ProcessCall(const std::string& text, std::vector<std::string>& decla
     result += ')';
     if (keepTail && call.end < text.size()) {
         std::string tail = text.substr(call.end);
-        if (tail.find('^') != std::string::npos && FindUnquoted(tail, '(') != std::string::npos)
+        if (FindUnquoted(tail, '^') != std::string::npos && FindUnquoted(tail, '(') != std::string::npos)
             tail = ProcessCall(tail, declarations, registry, true);
         result += tail;
     }
@@ -101,22 +95,29 @@ std::string ProcessCall(const std::string& text, std::vector<std::string>& decla
 
 std::string Declaration(ParamType type, const std::string& name, const std::string& value) {
     switch (type) {
-        case ParamType::Bool: return "bool " + name + " = " + value + ";";
-        case ParamType::Int: return "int " + name + " = " + value + ";";
-        case ParamType::Long: return "long " + name + " = " + value + ";";
-        case ParamType::Double: return "double " + name + " = " + value + ";";
-        case ParamType::DateTime: return "datetime " + name + " = " + value + ";";
-        case ParamType::DoubleArray: return "double " + name + "[];";
-        case ParamType::String: return "string " + name + " = \"" + value + "\";";
-        case ParamType::Function: break;
+        case ParamType::Bool:
+            return "bool " + name + " = " + value + ";";
+        case ParamType::Int:
+            return "int " + name + " = " + value + ";";
+        case ParamType::Long:
+            return "long " + name + " = " + value + ";";
+        case ParamType::Double:
+            return "double " + name + " = " + value + ";";
+        case ParamType::DateTime:
+            return "datetime " + name + " = " + value + ";";
+        case ParamType::DoubleArray:
+            return "double " + name + "[];";
+        case ParamType::String:
+            return "string " + name + " = \"" + value + "\";";
+        case ParamType::Function:
+            break;
     }
     return std::string();
 }
 
 }  // namespace
 
-std::string ProcessValue(const std::string& value, std::vector<std::string>& declarations,
-                         VariableRegistry& registry) {
+std::string ProcessValue(const std::string& value, std::vector<std::string>& declarations, VariableRegistry& registry) {
     if (value.find('^') == std::string::npos) return value;
     if (value.find('(') == std::string::npos) return ProcessArgument(value, declarations, registry);
     return ProcessCall(value, declarations, registry, false);
@@ -162,7 +163,8 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
 
     if (type != BlockType::CustomUtility && type != BlockType::CustomUser)
         bodyText = "void " + callName + kLineEnd + "{" + kLineEnd + bodyText + "}" + kLineEnd;
-    if (ktco::Find(bodyText, "~next~") != std::string::npos) ktco::ReplaceAll(bodyText, "~next~", JoinLines(successors));
+    if (ktco::Find(bodyText, "~next~") != std::string::npos)
+        ktco::ReplaceAll(bodyText, "~next~", JoinLines(successors));
 
     const std::string exportPrefix = ExportPrefix(mql5);
     for (const Param& param : params) {

@@ -19,8 +19,12 @@ void BlockSchema::LoadFolder(const std::string& folder) {
 }
 
 void BlockSchema::LoadTemplate(bool mql5, bool script) {
+    templateText_ = ReadProgramTemplate(templatePath_, mql5, script);
+}
+
+std::string ReadProgramTemplate(const std::string& path, bool mql5, bool script) {
     ktco::TextFile file;
-    file.OpenRead(templatePath_);
+    file.OpenRead(path);
     std::string text;
     std::string line;
     while (file.ReadLine(line)) {
@@ -28,7 +32,7 @@ void BlockSchema::LoadTemplate(bool mql5, bool script) {
         text += "\r\n";
     }
     if (mql5 && script) ktco::ReplaceAll(text, "void OnTick(", "void OnStart(");
-    templateText_ = std::move(text);
+    return text;
 }
 
 namespace {
@@ -57,10 +61,15 @@ void ReserveSections(const BlockList& blocks, OutputSource& output) {
 
 void BlockSchema::GenerateProgram(const BlockList& blocks, OutputSource& output, bool mql5, bool script) {
     LoadTemplate(mql5, script);
+    GenerateProgram(blocks, output, mql5, templateText_);
+}
+
+void BlockSchema::GenerateProgram(const BlockList& blocks, OutputSource& output, bool mql5,
+                                  const std::string& templateText) {
     ReserveSections(blocks, output);
     VariableRegistry registry;
     for (const Block& block : blocks) block.Generate(output, mql5, registry);
-    Assemble(output, templateText_);
+    Assemble(output, templateText);
 }
 
 void BlockSchema::Assemble(OutputSource& output, const std::string& templateText) {

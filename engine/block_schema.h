@@ -24,6 +24,10 @@ void ExportByName(const BlockList& list, const std::string& folder, const std::s
 // (empty, "." or "..", separators, wildcard or reserved characters, control characters).
 void CheckBlockFileName(const std::string& name);
 
+// A program template as generation uses it: "\r\n" line ends, and an MQL5 script starts at
+// OnStart instead of OnTick. ExceptionCo when the file cannot be read.
+std::string ReadProgramTemplate(const std::string& path, bool mql5, bool script);
+
 // The block library of one generator mode with the mode's program template.
 class BlockSchema {
 public:
@@ -35,11 +39,14 @@ public:
     void SetTemplatePath(const std::string& path) { templatePath_ = path; }
     const std::string& TemplatePath() const { return templatePath_; }
     const std::string& TemplateText() const { return templateText_; }
-    // Reads the template anew; an MQL5 script starts at OnStart instead of OnTick.
+    // Reads the template anew (ReadProgramTemplate).
     void LoadTemplate(bool mql5, bool script);
 
-    // Template + every block in list order; a new variable registry per program.
+    // The template read from its file, then every block in list order.
     void GenerateProgram(const BlockList& blocks, OutputSource& output, bool mql5, bool script);
+    // Template text + every block in list order; a new variable registry per program. Reads no file.
+    static void GenerateProgram(const BlockList& blocks, OutputSource& output, bool mql5,
+                                const std::string& templateText);
     static void Assemble(OutputSource& output, const std::string& templateText);
     // Re-indents the text by brace depth, width blanks a level.
     static const std::string& Indent(int width, OutputSource& output);

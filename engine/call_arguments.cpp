@@ -42,6 +42,20 @@ std::string::size_type FindUnquoted(const std::string& text, char character, std
     return std::string::npos;
 }
 
+ExportedArgument ReadExportMarker(const std::string& argument) {
+    ExportedArgument read;
+    read.value = argument;
+    const auto equals = FindUnquoted(argument, '=');
+    if (equals != std::string::npos && equals + 1 < argument.size()) read.value = argument.substr(equals + 1);
+    auto caret = FindUnquoted(argument, '^');
+    while (caret != std::string::npos && (caret + 1 >= argument.size() || argument[caret + 1] != 'd'))
+        caret = FindUnquoted(argument, '^', caret + 1);
+    if (caret == std::string::npos) return read;
+    const auto end = FindUnquoted(argument, '=', caret + 2);
+    if (end != std::string::npos) read.name = argument.substr(caret + 2, end - caret - 2);
+    return read;
+}
+
 bool SplitCallArguments(const std::string& text, CallArguments& call) {
     call = CallArguments();
     const auto open = FindUnquoted(text, '(');

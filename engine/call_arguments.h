@@ -8,16 +8,25 @@ namespace ktfx {
 // The argument list of the first call in a text such as iMA(NULL,0,14,...). Commas and
 // parentheses inside a nested call or a double-quoted string belong to their argument.
 struct CallArguments {
-    std::string head;                    // text up to and including the first "("
-    std::vector<std::string> arguments;  // top-level arguments, as written
+    std::string head;                            // text up to and including the first "("
+    std::vector<std::string> arguments;          // top-level arguments, as written
     std::vector<std::string::size_type> commas;  // positions of the top-level commas
-    bool closed = false;                 // the list ends at the ")" matching the first "("
-    std::string::size_type end = 0;      // just past that ")", or the text size
+    bool closed = false;                         // the list ends at the ")" matching the first "("
+    std::string::size_type end = 0;              // just past that ")", or the text size
 };
 
 // False when the text holds no "(". An unclosed list takes the text after the last
 // top-level comma as its last argument.
 bool SplitCallArguments(const std::string& text, CallArguments& call);
+
+// One argument as the expression dialog writes it: "^d" + name + "=" + value exports the value
+// as an input variable of that name. Only a "^d" and "=" outside double quotes count, so a
+// quoted text such as "a^db=c" is a plain value.
+struct ExportedArgument {
+    std::string value;  // the text after the first "=", or the whole argument when that is empty
+    std::string name;   // between the first "^d" and the next "=" after it; empty: not exported
+};
+ExportedArgument ReadExportMarker(const std::string& argument);
 
 // Position of the first character outside double quotes, or npos.
 std::string::size_type FindUnquoted(const std::string& text, char character, std::string::size_type from = 0);

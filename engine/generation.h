@@ -57,9 +57,10 @@ GenerationInput GenerationInputOf(const vexan::DiagramSkeleton& skeleton, std::v
 // Puts the texts of WriteBlocksBack into the diagram's shapes.
 void ApplyBlockTexts(vexan::Diagram& diagram, const std::vector<std::pair<int, std::string>>& texts);
 
-// Collect, generate and indent: the exact program text of the Source Code pane. The collected
-// blocks go into blocks when given (the caller decides when they are freed).
-std::string GenerateSource(const GenerationInput& diagram, BlockSchema& library, bool mql5, bool script,
-                           int indentWidth, BlockList* blocks = nullptr);
+// Collect, generate from the template text and indent: the exact program text of the Source
+// Code pane. Reads no file. The collected blocks go into blocks when given (the caller decides
+// when they are freed).
+std::string GenerateSource(const GenerationInput& diagram, const std::string& templateText, bool mql5, int indentWidth,
+                           BlockList* blocks = nullptr);
 
 }  // namespace ktfx

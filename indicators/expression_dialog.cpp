@@ -29,29 +29,9 @@ std::string TrimQuotes(const std::string& text) {
     return text.substr(first, text.find_last_not_of('"') - first + 1);
 }
 
-// One argument as written: "^dName=value" marks the value as exported under Name.
-struct Token {
-    std::string value;
-    std::string name;
-};
+using Token = ktfx::ExportedArgument;
 
-// The "=" and "^d" of a marker count only outside double quotes, so a quoted text
-// argument such as "a=b" keeps its value whole.
-Token ParseToken(const std::string& text) {
-    Token token;
-    token.value = text;
-    const auto equals = ktfx::FindUnquoted(text, '=');
-    if (equals != std::string::npos && equals + 1 < text.size()) token.value = text.substr(equals + 1);
-
-    auto caret = ktfx::FindUnquoted(text, '^');
-    while (caret != std::string::npos && (caret + 1 >= text.size() || text[caret + 1] != 'd'))
-        caret = ktfx::FindUnquoted(text, '^', caret + 1);
-    if (caret != std::string::npos) {
-        const auto end = ktfx::FindUnquoted(text, '=', caret + 2);
-        if (end != std::string::npos) token.name = text.substr(caret + 2, end - caret - 2);
-    }
-    return token;
-}
+Token ParseToken(const std::string& text) { return ktfx::ReadExportMarker(text); }
 
 void PutToken(ExpressionRow& row, const Token& token) {
     row.value = token.value;

@@ -65,11 +65,20 @@ void ApplyResize(Shape& shape, int handle, RealPoint delta, const TextMeasurer& 
 
 }  // namespace
 
-FrameCanvas::FrameCanvas(wxWindow* parent, DiagramDocument& document, const ktfx::BlockSchema& library)
+FrameCanvas::FrameCanvas(wxWindow* parent, DiagramDocument& document, const ktfx::BlockSchema& library,
+                         SelectionModel* selection)
     : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                        wxHSCROLL | wxVSCROLL | wxBORDER_STATIC | wxWANTS_CHARS),
       document_(document),
-      library_(library) {
+      library_(library),
+      ownSelection_(selection ? nullptr : std::make_unique<SelectionModel>()),
+      selection_(selection ? *selection : *ownSelection_) {
+    selectionListener_ = selection_.Subscribe([this](const std::vector<ShapeId>&) { SelectionChanged(); });
+    // Edits made elsewhere (the property panel renaming a block) show at once.
+    documentListener_ = document_.Subscribe([this](const DocumentChange&) {
+        UpdateVirtualSize();
+        Refresh(false);
+    });
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetScrollRate(10, 10);
     pickBlock = [this](const std::vector<std::string>& names) { return ShowBlockPicker(this, names); };
@@ -85,7 +94,10 @@ FrameCanvas::FrameCanvas(wxWindow* parent, DiagramDocument& document, const ktfx
     UpdateVirtualSize();
 }
 
-FrameCanvas::~FrameCanvas() = default;
+FrameCanvas::~FrameCanvas() {
+    selection_.Unsubscribe(selectionListener_);
+    document_.Unsubscribe(documentListener_);
+}
 
 void FrameCanvas::SetToolMode(int mode) {
     if (drag_ == Drag::Arrow) drag_ = Drag::None;
@@ -133,7 +145,7 @@ void FrameCanvas::SetGrid(bool shown) {
 }
 
 void FrameCanvas::DiagramReplaced() {
-    selection_.clear();
+    selection_.Clear();
     hover_ = kNoShape;
     drag_ = Drag::None;
     preview_.reset();
@@ -141,40 +153,38 @@ void FrameCanvas::DiagramReplaced() {
     UpdateVirtualSize();
     Scroll(0, 0);
     Refresh();
-    NotifySelection();
 }
 
-void FrameCanvas::NotifySelection() {
-    if (selection_ == notifiedSelection_) return;
-    notifiedSelection_ = selection_;
+// Whoever changed the selection (the canvas, Select All, a pane), the handles belonged to the
+// previous one.
+void FrameCanvas::SelectionChanged() {
     if (hoverHandle_ >= 0 && toolMode_ == kToolDesign) SetCursor(wxNullCursor);
-    hoverHandle_ = -1;  // the handles belonged to the previous selection
-    if (onSelectionChanged) onSelectionChanged();
+    hoverHandle_ = -1;
+    Refresh(false);
 }
 
 void FrameCanvas::Select(const std::vector<ShapeId>& ids) {
-    selection_.clear();
+    std::vector<ShapeId> selected;
     std::unordered_set<ShapeId> taken;  // Select All of a large diagram stays linear
     for (ShapeId id : ids)
-        if (document_.Get().FindShape(id) && taken.insert(id).second) selection_.push_back(id);
+        if (document_.Get().FindShape(id) && taken.insert(id).second) selected.push_back(id);
+    selection_.Set(std::move(selected));
     RaiseSelection();
     Refresh(false);
-    NotifySelection();
 }
 
 // Selected shapes come to the front, which changes the order the file keeps but is no edit.
 void FrameCanvas::RaiseSelection() {
     Diagram raised = document_.Get();
-    if (raised.BringToFront(selection_)) document_.Adjust([&](Diagram& diagram) { diagram = std::move(raised); });
+    if (raised.BringToFront(selection_.Ids())) document_.Adjust([&](Diagram& diagram) { diagram = std::move(raised); });
 }
 
 void FrameCanvas::DeleteSelection() {
     std::vector<ShapeId> doomed;
-    for (ShapeId id : selection_)
+    for (ShapeId id : selection_.Ids())
         if (document_.Get().FindShape(id)) doomed.push_back(id);
-    selection_.clear();
     hover_ = kNoShape;
-    NotifySelection();
+    selection_.Clear();
     if (doomed.empty()) return;
     document_.Edit([&](Diagram& diagram) {
         for (ShapeId id : doomed) diagram.RemoveShape(id);  // an arrow removed with its block is gone already
@@ -194,7 +204,7 @@ const wxDataFormat& ClipboardFormat() {
 
 void FrameCanvas::Copy() {
     if (!CanCopy()) return;
-    const std::string xml = CopyShapesToText(document_.Get(), selection_);
+    const std::string xml = CopyShapesToText(document_.Get(), selection_.Ids());
     wxClipboardLocker locker;
     if (!locker) return;
     auto* data = new wxCustomDataObject(ClipboardFormat());
@@ -229,30 +239,31 @@ std::string FrameCanvas::Paste() {
             return "The clipboard holds no shapes.";
         xml.assign(static_cast<const char*>(data.GetData()), data.GetSize());
     }
+    std::vector<ShapeId> pasted;
     try {
         WxTextMeasurer measurer;
         // The pasted shapes become the selection, beside the originals when they would cover them.
-        selection_ = document_.Edit([&](Diagram& diagram) {
-            const std::vector<ShapeId> pasted = PasteShapesFromText(diagram, xml, &measurer);
+        pasted = document_.Edit([&](Diagram& diagram) {
+            std::vector<ShapeId> added = PasteShapesFromText(diagram, xml, &measurer);
             const int cell = diagram.Settings().gridWidth;
-            MovePastedOffOthers(diagram, pasted, cell > 0 ? cell * std::max(1, 20 / cell) : 20);
-            return pasted;
+            MovePastedOffOthers(diagram, added, cell > 0 ? cell * std::max(1, 20 / cell) : 20);
+            return added;
         });
     } catch (const ktco::ExceptionCo& error) {
         return std::string("The shapes cannot be pasted: ") + error.what();
     }
     hover_ = kNoShape;
-    NotifySelection();
+    selection_.Set(std::move(pasted));
     UpdateVirtualSize();
     Refresh(false);
     return {};
 }
 
-bool FrameCanvas::CanAlign() const { return vexan::CanAlign(document_.Get(), selection_); }
+bool FrameCanvas::CanAlign() const { return vexan::CanAlign(document_.Get(), selection_.Ids()); }
 
 void FrameCanvas::Align(Alignment alignment) {
     if (!CanAlign()) return;
-    document_.Edit([&](Diagram& diagram) { AlignShapes(diagram, selection_, alignment); });
+    document_.Edit([&](Diagram& diagram) { AlignShapes(diagram, selection_.Ids(), alignment); });
     UpdateVirtualSize();
     Refresh(false);
 }
@@ -272,10 +283,9 @@ void FrameCanvas::HistoryRestored() {
     preview_.reset();
     hover_ = kNoShape;
     std::vector<ShapeId> kept;
-    for (ShapeId id : selection_)
+    for (ShapeId id : selection_.Ids())
         if (document_.Get().FindShape(id)) kept.push_back(id);
-    selection_ = std::move(kept);
-    NotifySelection();
+    selection_.Set(std::move(kept));
     UpdateVirtualSize();
     Refresh(false);
 }
@@ -337,7 +347,7 @@ void FrameCanvas::PaintOn(wxDC& dc) {
     const Box area{origin.x, origin.y, client.x / scale + 1, client.y / scale + 1};
 
     PaintView view;
-    view.selection = selection_;
+    view.selection = selection_.Ids();
     view.hover = hover_;
     if (drag_ == Drag::Arrow) {
         if (const Shape* source = document_.Get().FindShape(arrowSource_)) {
@@ -352,7 +362,7 @@ void FrameCanvas::PaintOn(wxDC& dc) {
             view.hoveredHandle = HandleBoxes(handles->box)[size_t(hoverHandle_)];
         }
     if (drag_ == Drag::ArrowEnd) {
-        const Shape* line = document_.Get().FindShape(selection_.empty() ? kNoShape : selection_.front());
+        const Shape* line = document_.Get().FindShape(selection_.Empty() ? kNoShape : selection_.Ids().front());
         const std::vector<RealPoint> path = line ? ArrowPath(document_.Get(), *line) : std::vector<RealPoint>{};
         if (!path.empty()) {
             view.pendingArrow = true;
@@ -385,7 +395,7 @@ void FrameCanvas::PlaceBlock(RealPoint at, bool start, bool keepTool) {
     } catch (const ktco::ExceptionCo&) {
         return;  // the diagram refuses the class: nothing placed
     }
-    selection_ = {placed};
+    selection_.Set({placed});
     FinishPlacement(keepTool);
 }
 
@@ -400,12 +410,11 @@ void FrameCanvas::PlaceNote(RealPoint at, bool keepTool) {
     } catch (const ktco::ExceptionCo&) {
         return;
     }
-    selection_ = {placed};
+    selection_.Set({placed});
     FinishPlacement(keepTool);
 }
 
 void FrameCanvas::FinishPlacement(bool keepTool) {
-    NotifySelection();
     UpdateVirtualSize();
     if (!keepTool) SetToolMode(kToolDesign);
     Refresh(false);
@@ -426,8 +435,7 @@ void FrameCanvas::FinishArrow(ShapeId target) {
     } catch (const ktco::ExceptionCo&) {
         arrow = kNoShape;
     }
-    if (arrow != kNoShape) selection_ = {arrow};
-    NotifySelection();
+    if (arrow != kNoShape) selection_.Set({arrow});
     SetToolMode(kToolDesign);
     Refresh(false);
 }
@@ -480,28 +488,28 @@ void FrameCanvas::OnLeftDown(wxMouseEvent& event) {
     }
     const ShapeId under = ShapeAt(diagram, point);
     if (under == kNoShape) {
-        if (!event.ShiftDown()) selection_.clear();
+        if (!event.ShiftDown()) selection_.Clear();
         drag_ = Drag::Band;
         CaptureMouse();
         Refresh(false);
-        NotifySelection();
         return;
     }
+    std::vector<ShapeId> selected = selection_.Ids();
     if (event.ShiftDown() && event.ControlDown()) {
-        selection_.erase(std::remove(selection_.begin(), selection_.end(), under), selection_.end());
+        selected.erase(std::remove(selected.begin(), selected.end(), under), selected.end());
     } else if (event.ShiftDown()) {
-        if (!Contains(selection_, under)) selection_.push_back(under);
-    } else if (!Contains(selection_, under)) {
-        selection_ = {under};
+        if (!Contains(selected, under)) selected.push_back(under);
+    } else if (!Contains(selected, under)) {
+        selected = {under};
     }
+    selection_.Set(std::move(selected));
     RaiseSelection();
-    if (Contains(selection_, under) && diagram.FindShape(under)->Kind() != ShapeKind::Line) {
+    if (selection_.Contains(under) && diagram.FindShape(under)->Kind() != ShapeKind::Line) {
         drag_ = Drag::Move;
         preview_ = diagram;
         CaptureMouse();
     }
     Refresh(false);
-    NotifySelection();
 }
 
 void FrameCanvas::OnMotion(wxMouseEvent& event) {
@@ -521,14 +529,14 @@ void FrameCanvas::OnMotion(wxMouseEvent& event) {
         preview_ = diagram;
         WxTextMeasurer measurer;
         if (drag_ == Drag::Move) {
-            for (ShapeId id : selection_)
+            for (ShapeId id : selection_.Ids())
                 if (Shape* shape = preview_->FindShape(id); shape && shape->Kind() != ShapeKind::Line) {
                     const RealPoint p = diagram.FindShape(id)->Position();
                     shape->SetPosition({p.x + delta.x, p.y + delta.y});
                 }
         } else if (drag_ == Drag::Frame) {
-            ScaleSelection(*preview_, selection_, frame_, ResizedBox(frame_, handle_, delta), &measurer);
-        } else if (Shape* shape = preview_->FindShape(selection_.front())) {
+            ScaleSelection(*preview_, selection_.Ids(), frame_, ResizedBox(frame_, handle_, delta), &measurer);
+        } else if (Shape* shape = preview_->FindShape(selection_.Ids().front())) {
             ApplyResize(*shape, handle_, delta, measurer);
         }
         Refresh(false);
@@ -552,9 +560,8 @@ void FrameCanvas::OnMotion(wxMouseEvent& event) {
 // single block or note; nothing for an arrow alone or no selection.
 std::optional<FrameCanvas::Handles> FrameCanvas::SelectionHandles() const {
     const Diagram& diagram = document_.Get();
-    if (const std::optional<Box> frame = SelectionFrame(diagram, selection_)) return Handles{*frame, true};
-    if (selection_.size() != 1) return std::nullopt;
-    const Shape* shape = diagram.FindShape(selection_.front());
+    if (const std::optional<Box> frame = SelectionFrame(diagram, selection_.Ids())) return Handles{*frame, true};
+    const Shape* shape = diagram.FindShape(selection_.Single());
     if (!shape || shape->Kind() == ShapeKind::Line) return std::nullopt;
     return Handles{ShapeBox(*shape), false};
 }
@@ -590,8 +597,8 @@ wxCursor FrameCanvas::HandleCursor(int handle) const {
 // An arrow alone in the selection shows handles at its ends; pressing one starts moving that
 // end to another block or note.
 bool FrameCanvas::TakeArrowEnd(RealPoint point) {
-    if (selection_.size() != 1) return false;
-    const Shape* line = document_.Get().FindShape(selection_.front());
+    const Shape* line = document_.Get().FindShape(selection_.Single());
+    if (!line) return false;
     if (!line || line->Kind() != ShapeKind::Line) return false;
     const std::vector<RealPoint> path = ArrowPath(document_.Get(), *line);
     if (path.size() < 2) return false;
@@ -608,7 +615,7 @@ bool FrameCanvas::TakeArrowEnd(RealPoint point) {
 // Dropped on another block or note the end moves there, anchored at its centre, as one edit;
 // anywhere else, or on the arrow's other end, nothing changes.
 void FrameCanvas::DropArrowEnd(RealPoint point) {
-    const ShapeId id = selection_.empty() ? kNoShape : selection_.front();
+    const ShapeId id = selection_.Empty() ? kNoShape : selection_.Ids().front();
     const Shape* line = document_.Get().FindShape(id);
     const ShapeId node = NodeAt(document_.Get(), point);
     if (line && node != kNoShape && node != (arrowTarget_ ? line->Source() : line->Target()) &&
@@ -648,16 +655,17 @@ void FrameCanvas::OnLeftUp(wxMouseEvent& event) {
     if (drag == Drag::Band) {
         const Box band{std::min(dragStart_.x, point.x), std::min(dragStart_.y, point.y),
                        std::fabs(point.x - dragStart_.x), std::fabs(point.y - dragStart_.y)};
-        std::unordered_set<ShapeId> taken(selection_.begin(), selection_.end());
+        std::vector<ShapeId> selected = selection_.Ids();
+        std::unordered_set<ShapeId> taken(selected.begin(), selected.end());
         for (ShapeId id : BandSelection(document_.Get(), band))
-            if (taken.insert(id).second) selection_.push_back(id);
+            if (taken.insert(id).second) selected.push_back(id);
+        selection_.Set(std::move(selected));
         Refresh(false);
-        NotifySelection();
         return;
     }
     if ((drag == Drag::Move || drag == Drag::Resize || drag == Drag::Frame) && preview_ && dragDelta_ != RealPoint{}) {
         const RealPoint delta = dragDelta_;
-        const std::vector<ShapeId> moved = selection_;
+        const std::vector<ShapeId> moved = selection_.Ids();
         const int handle = handle_;
         const Box frame = frame_;
         document_.Edit([&](Diagram& diagram) {
@@ -747,7 +755,7 @@ void FrameCanvas::OnKeyDown(wxKeyEvent& event) {
 // Arrow keys: one pixel, or one grid cell when the grid is used.
 void FrameCanvas::MoveSelection(int dx, int dy) {
     std::vector<ShapeId> moving;
-    for (ShapeId id : selection_)
+    for (ShapeId id : selection_.Ids())
         if (const Shape* shape = document_.Get().FindShape(id); shape && shape->Kind() != ShapeKind::Line)
             moving.push_back(id);
     if (moving.empty()) return;

@@ -7,12 +7,14 @@
 #include <wx/scrolwin.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "diagram/diagram.h"
 #include "diagram/diagram_document.h"
+#include "diagram/selection_model.h"
 #include "diagram/shape_geometry.h"
 
 namespace ktfx {
@@ -32,7 +34,10 @@ public:
     static constexpr int kToolArrow = 10;  // Polyline: press on a shape, release on another
     static constexpr int kToolNote = 8;    // Editable text
 
-    FrameCanvas(wxWindow* parent, DiagramDocument& document, const ktfx::BlockSchema& library);
+    // The selection is shared with the panes that follow it; without one the canvas keeps its own.
+    // The document and a given selection must outlive the canvas.
+    FrameCanvas(wxWindow* parent, DiagramDocument& document, const ktfx::BlockSchema& library,
+                SelectionModel* selection = nullptr);
     ~FrameCanvas() override;
 
     // A placement clicks once and returns to design mode (Ctrl held: the tool stays).
@@ -40,7 +45,6 @@ public:
     int ToolMode() const { return toolMode_; }
     std::function<void(int)> onToolModeChanged;  // the frame updates its toolbar/menu checks
     std::function<void(double)> onScaleChanged;  // Ctrl+wheel zoom: the frame moves its slider
-    std::function<void()> onSelectionChanged;    // the property panel follows the selection
 
     // Scale, hover colour and grid are saved with the diagram but do not mark it modified.
     void SetScale(double scale);  // from the scale slider (slider value / 50)
@@ -49,10 +53,10 @@ public:
     void SetGrid(bool shown);  // show and snap together
     void DiagramReplaced();    // after New/Open/Close: refresh, scroll to top
     void DeleteSelection();    // Delete key and Edit > Delete
-    bool CanDelete() const { return !selection_.empty(); }
+    bool CanDelete() const { return !selection_.Empty(); }
     // The selection as chart XML on the clipboard, in the shape framework's own format so
     // that another running window pastes it. Paste gives a message when it pastes nothing.
-    bool CanCopy() const { return !selection_.empty(); }
+    bool CanCopy() const { return !selection_.Empty(); }
     void Copy();
     void Cut();
     bool CanPaste() const;
@@ -64,7 +68,8 @@ public:
     bool CanUndo() const { return document_.CanUndo(); }
     bool CanRedo() const { return document_.CanRedo(); }
     void CancelTool();  // Escape
-    std::vector<ShapeId> Selection() const { return selection_; }
+    const std::vector<ShapeId>& Selection() const { return selection_.Ids(); }
+    SelectionModel& SharedSelection() { return selection_; }
     void Select(const std::vector<ShapeId>& ids);
 
     // The dialogs a placement opens; tests replace them. A picker gets the names and gives the
@@ -107,7 +112,7 @@ private:
     void DropArrowEnd(RealPoint point);
     void FinishPlacement(bool keepTool);
     void UpdateVirtualSize();
-    void NotifySelection();
+    void SelectionChanged();
     void RaiseSelection();
     void HistoryRestored();
     void MoveSelection(int dx, int dy);
@@ -119,8 +124,10 @@ private:
     DiagramDocument& document_;
     const ktfx::BlockSchema& library_;
     int toolMode_ = kToolDesign;
-    std::vector<ShapeId> selection_;
-    std::vector<ShapeId> notifiedSelection_;
+    std::unique_ptr<SelectionModel> ownSelection_;
+    SelectionModel& selection_;
+    SelectionModel::ListenerId selectionListener_ = 0;
+    DiagramDocument::ListenerId documentListener_ = 0;
     ShapeId hover_ = kNoShape;
     int hoverHandle_ = -1;  // the selection's resize handle under the mouse
 

@@ -10,6 +10,7 @@
 #include "diagram/diagram_file.h"
 #include "engine/block_schema.h"
 #include "engine/generation.h"
+#include "engine/mode_generation.h"
 #include "ktco/app_execute.h"
 #include "settings/settings.h"
 #include "test_support.h"
@@ -55,7 +56,7 @@ protected:
         SaveDiagram(diagram, diagram_);
 
         library.SetTemplatePath((mode / "init_mq4.txt").string());
-        expected_ = ktfx::GenerateSource(ktfx::GenerationInputOf(diagram), library, false, false, 2);
+        expected_ = ktfx::GenerateModeProgram(ktfx::GenerationInputOf(diagram), library, 0, false, 2);
     }
 
     int Run(const std::vector<std::string>& arguments) {
@@ -108,7 +109,8 @@ TEST_F(Generator, BadInputGivesAClearMessageAndExitCode) {
         {{"--user-dir", user_}, kUsageError, "vexan-gen: No diagram given."},
         {{"--user-dir", user_, Path("missing.ea4")}, kUsageError, "vexan-gen: cannot read the diagram"},
         {{"--user-dir", user_, Path("garbage.ea4")}, kUsageError, "vexan-gen: cannot read the diagram"},
-        {{"--user-dir", user_, Path("empty.ea4")}, kGenerationError,
+        {{"--user-dir", user_, Path("empty.ea4")},
+         kGenerationError,
          "ERROR. Diagram has to have at least one rounded shape where all other shapes start from."},
         {{"--user-dir", user_, "-o", Path("no/such/folder/out.mq4"), diagram_}, kUsageError, "vexan-gen: "},
     };

@@ -12,6 +12,7 @@
 #include "diagram/diagram_clipboard.h"
 #include "diagram/diagram_document.h"
 #include "diagram/diagram_file.h"
+#include "diagram/selection_model.h"
 #include "diagram/shape_geometry.h"
 #include "diagram/value_text.h"
 #include "ktco/exception_co.h"
@@ -414,7 +415,7 @@ TEST(DiagramTest, TypedPropertiesSetByNameReachTheirMembers) {
 TEST(DiagramDocumentTest, EditsMarkTheDocumentModifiedAndResetAndSaveClearIt) {
     vexan::DiagramDocument document;
     int notified = 0;
-    document.SetListener([&] { ++notified; });
+    document.Subscribe([&](const vexan::DocumentChange&) { ++notified; });
     const vexan::ShapeId id = document.Edit([](vexan::Diagram& diagram) {
         return diagram.AddShape(vexan::Shape::NewNote("note", {10, 10})).Id();
     });
@@ -551,4 +552,79 @@ TEST(DiagramDocumentTest, HistoryKeepsTheLast25StatesLeavesSettingsAloneAndIsCle
     document.Reset(Diagram(), "");
     EXPECT_FALSE(document.CanUndo());
     EXPECT_FALSE(document.CanRedo());
+}
+
+TEST(DiagramDocumentTest, AChangeThatThrowsHalfwayLeavesTheRecordedStateAndTellsNobody) {
+    vexan::DiagramDocument document;
+    AddNote(document, "a");
+    const std::string before = SaveDiagramToText(document.Get());
+    int told = 0;
+    document.Subscribe([&](const vexan::DocumentChange&) { ++told; });
+    document.Saved("");
+    told = 0;
+    EXPECT_THROW(document.Edit([](Diagram& diagram) -> void {
+        diagram.AddShape(Shape::NewNote("half", {0, 0}));
+        diagram.FindShape(1)->SetText("changed");
+        throw std::runtime_error("refused");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(SaveDiagramToText(document.Get()), before);
+    EXPECT_FALSE(document.Modified());
+    EXPECT_EQ(told, 0);
+    EXPECT_TRUE(document.CanUndo());  // the earlier edit is still there to undo
+}
+
+TEST(DiagramDocumentTest, ListenersHearWhatChangedAndUndoBackToTheSavedStateClearsModified) {
+    using Kind = vexan::DocumentChange::Kind;
+    vexan::DiagramDocument document;
+    std::vector<vexan::DocumentChange> heard;
+    const auto id = document.Subscribe([&](const vexan::DocumentChange& change) { heard.push_back(change); });
+    int second = 0;
+    document.Subscribe([&](const vexan::DocumentChange&) { ++second; });
+
+    AddNote(document, "a");
+    document.Saved("/tmp/a.ea4");
+    document.Edit([](Diagram& diagram) { diagram.FindShape(1)->SetText("b"); }, {1});
+    EXPECT_TRUE(document.Modified());
+    document.Undo();
+    EXPECT_FALSE(document.Modified()) << "the saved state is back";
+    document.Redo();
+    EXPECT_TRUE(document.Modified());
+    document.Adjust([](Diagram& diagram) { diagram.Settings().scale = 2; });
+    document.Reset(Diagram(), "");
+
+    const std::vector<Kind> kinds = {Kind::Edited,   Kind::Saved,    Kind::Edited,  Kind::Restored,
+                                     Kind::Restored, Kind::Adjusted, Kind::Replaced};
+    ASSERT_EQ(heard.size(), kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(heard[i].kind, kinds[i]) << i;
+    EXPECT_EQ(heard[2].shapes, std::vector<ShapeId>{1});
+    EXPECT_TRUE(heard[2].MayTouch(1));
+    EXPECT_FALSE(heard[2].MayTouch(2));
+    EXPECT_TRUE(heard[0].MayTouch(7)) << "an edit that names no shape may touch any";
+    EXPECT_FALSE(heard[1].MayTouch(1));
+    EXPECT_EQ(second, int(kinds.size()));
+
+    document.Unsubscribe(id);
+    AddNote(document, "c");
+    EXPECT_EQ(heard.size(), kinds.size());
+    EXPECT_EQ(second, int(kinds.size()) + 1);
+}
+
+TEST(SelectionModelTest, TellsOnlyRealChangesAndSurvivesAListenerLeavingWhileTold) {
+    vexan::SelectionModel selection;
+    std::vector<std::vector<ShapeId>> told;
+    vexan::SelectionModel::ListenerId self = 0;
+    self = selection.Subscribe([&](const std::vector<ShapeId>& ids) {
+        told.push_back(ids);
+        if (ids.empty()) selection.Unsubscribe(self);
+    });
+    selection.Set({3});
+    selection.Set({3});
+    EXPECT_EQ(selection.Single(), 3);
+    selection.Set({3, 4});
+    EXPECT_EQ(selection.Single(), vexan::kNoShape);
+    EXPECT_TRUE(selection.Contains(4));
+    selection.Clear();
+    selection.Set({5});
+    EXPECT_EQ(told, (std::vector<std::vector<ShapeId>>{{3}, {3, 4}, {}}));
 }

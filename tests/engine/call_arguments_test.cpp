@@ -96,3 +96,30 @@ TEST(FindUnquoted, Table) {
         EXPECT_EQ(c.expected, FindUnquoted(c.text, c.character, c.from));
     }
 }
+
+// The one reader of "^dName=value" behind generation and the expression dialog.
+TEST(ReadExportMarker, Table) {
+    struct Case {
+        const char* argument;
+        const char* value;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"^dMAPeriod=14", "14", "MAPeriod"},
+        {"14", "14", ""},
+        {" ^dP=5", "5", "P"},
+        {"\"a^db=c\"", "\"a^db=c\"", ""},  // inside quotes: a plain text
+        {"^dS=\"x=y\"", "\"x=y\"", "S"},   // the value keeps its quoted "="
+        {"\"^dA=1\"=2", "2", ""},          // the marker was quoted, the "=" outside is not
+        {"^dX", "^dX", ""},                // no "=": no name
+        {"^dName=", "^dName=", "Name"},    // nothing after "=": the whole argument
+        {"2^3", "2^3", ""},
+        {"^x^dY=1", "1", "Y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const ktfx::ExportedArgument read = ktfx::ReadExportMarker(c.argument);
+        EXPECT_EQ(read.value, c.value);
+        EXPECT_EQ(read.name, c.name);
+    }
+}

@@ -450,6 +450,11 @@ TEST(ProcessValue, MarkersBecomeVariables) {
         {"iRSI(NULL,0,^dR=14,PRICE_CLOSE,0) > 70", "iRSI(NULL,0,R,PRICE_CLOSE,0)", {"double R = 14;"}},
         {"iRSI(NULL,0,^dR=14,PRICE_CLOSE,0", "iRSI(NULL,0,R,PRICE_CLOSE,0)", {"double R = 14;"}},
         {"f(^dX,1)", "f(^dX,1)", {}},
+        // A marker inside a quoted text is part of the text.
+        {"iCustom(NULL,0,\"a^db=c\",0,0)", "iCustom(NULL,0,\"a^db=c\",0,0)", {}},
+        {"iCustom(NULL,0,\"a^db=c\",^dX=3,0)", "iCustom(NULL,0,\"a^db=c\",X,0)", {"double X = 3;"}},
+        {"^dS=\"x=y\"", "S", {"double S = \"x=y\";"}},
+        {"iCustom(NULL,0,\"f(^dZ=1)\",0,0)", "iCustom(NULL,0,\"f(^dZ=1)\",0,0)", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/mode_generation.h"
+#include "engine/shape_block_edit.h"
 #include "ktco/exception_co.h"
 
 namespace ktfx {
@@ -197,6 +199,86 @@ TEST(WriteBlocksBack, PutsEditedBlocksIntoTheirShapes) {
     EXPECT_EQ(2, texts[1].first);
     EXPECT_EQ("edited", Block::FromText(texts[1].second).desc);
     EXPECT_EQ(blocks[0].ToText(), texts[0].second);
+}
+
+}  // namespace
+}  // namespace ktfx
+
+namespace ktfx {
+namespace {
+
+// The window and vexan-gen ask the compiler the same way; the command line may override.
+TEST(CompileRequestFor, TakesTheCompilerOfTheModesTerminalUnlessOverridden) {
+    vexan::Settings settings;
+    settings.mqCompiler4 = "/mt4/metaeditor.exe";
+    settings.mqCompiler5 = "/mt5/metaeditor64.exe";
+    settings.outputRootDir = "/mql";
+    const struct {
+        int mode;
+        CompileOverrides overrides;
+        const char* compiler;
+        const char* root;
+    } cases[] = {
+        {0, {}, "/mt4/metaeditor.exe", "/mql"},
+        {1, {}, "/mt4/metaeditor.exe", "/mql"},
+        {2, {}, "/mt5/metaeditor64.exe", "/mql"},
+        {3, {}, "/mt5/metaeditor64.exe", "/mql"},
+        {2, {std::string("/other/me.exe"), std::string("/out")}, "/other/me.exe", "/out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const CompileRequest request = CompileRequestFor(settings, c.mode, true, "/d/a.ea4", "text", c.overrides);
+        EXPECT_EQ(request.compilerPath, c.compiler);
+        EXPECT_EQ(request.outputRootDir, c.root);
+        EXPECT_EQ(request.mode, c.mode);
+        EXPECT_TRUE(request.script);
+        EXPECT_EQ(request.diagramPath, "/d/a.ea4");
+        EXPECT_EQ(request.programText, "text");
+    }
+}
+
+}  // namespace
+}  // namespace ktfx
+
+namespace ktfx {
+namespace {
+
+TEST(EditShapeBlock, ChangesTheCarriedBlockAsOneEditAndRecordsNothingWhenNothingChanges) {
+    vexan::DiagramDocument document;
+    const std::string text = BlockTextOf("B", "filter") +
+                             "param.1.name=Count\r\nparam.1.id=C\r\nparam.1.type=int\r\n"
+                             "param.1.scope=external\r\nparam.1.value=3\r\n";
+    vexan::ShapeId block = 0, note = 0;
+    document.Edit([&](vexan::Diagram& diagram) {
+        block = diagram.AddShape(vexan::Shape::NewBlock(vexan::ShapeKind::Logic, "B", text, {0, 0})).Id();
+        note = diagram.AddShape(vexan::Shape::NewNote("n", {0, 100})).Id();
+    });
+    document.Saved("");
+    std::vector<vexan::DocumentChange> heard;
+    document.Subscribe([&](const vexan::DocumentChange& change) { heard.push_back(change); });
+    const auto setCount = [](const std::string& value) {
+        return [value](Block& b) { b.SetParamValue("Count", value); };
+    };
+
+    EXPECT_FALSE(EditShapeBlock(document, block, setCount("3"), nullptr));
+    EXPECT_FALSE(EditShapeBlock(document, note, setCount("4"), nullptr));
+    EXPECT_FALSE(EditShapeBlock(document, 99, setCount("4"), nullptr));
+    EXPECT_FALSE(document.Modified());
+    EXPECT_TRUE(heard.empty());
+
+    EXPECT_TRUE(EditShapeBlock(document, block, setCount("7"), nullptr));
+    EXPECT_EQ(Block::FromText(document.Get().FindShape(block)->BlockText()).params.at(0).value, "7");
+    EXPECT_TRUE(document.Modified());
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].shapes, std::vector<vexan::ShapeId>{block});
+
+    EXPECT_TRUE(EditShapeBlock(
+        document, block, [](Block& b) { b.name = "Renamed"; }, nullptr));
+    EXPECT_EQ(document.Get().FindShape(block)->Text(), "Renamed");
+    document.Undo();
+    document.Undo();
+    EXPECT_EQ(document.Get().FindShape(block)->BlockText(), text);
+    EXPECT_FALSE(document.Modified());
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "diagram/ui/new_diagram_dialog.h"
 #include "diagram/ui/shape_painter.h"
 #include "engine/generation.h"
+#include "engine/mode_generation.h"
 #include "screen_grab.h"
 #include "settings/installed_data.h"
 #include "settings/settings.h"
@@ -117,7 +118,7 @@ protected:
 
     MainFrm& StartWith(std::shared_ptr<ScriptedPrompts::Script> script) {
         script_ = std::move(script);
-        frame_ = new MainFrm(ApplicationDirectory(), std::make_unique<ScriptedPrompts>(script_));
+        frame_ = new MainFrm(ApplicationDirectory(), userDir_, std::make_unique<ScriptedPrompts>(script_));
         frame_->Show();
         Yield();
         return *frame_;
@@ -613,9 +614,8 @@ TEST_F(GenerateTest, ShowsTheSourceAndTheCompilersVerdict) {
         ASSERT_TRUE(frame.OpenDiagramFile(diagram));
         Command(MainFrm::ID_GENERATE);
 
-        ktfx::BlockSchema library = frame.Library();
         const std::string expected =
-            ktfx::GenerateSource(ktfx::GenerationInputOf(frame.Document().Get()), library, false, false, 4);
+            ktfx::GenerateModeProgram(ktfx::GenerationInputOf(frame.Document().Get()), frame.Library(), 0, false, 4);
         EXPECT_EQ(SourcePane(), expected);
         EXPECT_TRUE(frame.SourcePane()->GetReadOnly());
         EXPECT_EQ(ReadBytes(Path("MQL/Experts/Capped Martingale.mq4")), expected);
@@ -888,7 +888,7 @@ TEST_F(MainWindowTest, StartsAndPaintsWithTheFullCatalogue) {
     WriteSettings(Settings());
     script_ = std::make_shared<ScriptedPrompts::Script>();
     const auto begin = std::chrono::steady_clock::now();
-    frame_ = new MainFrm(ApplicationDirectory(), std::make_unique<ScriptedPrompts>(script_));
+    frame_ = new MainFrm(ApplicationDirectory(), userDir_, std::make_unique<ScriptedPrompts>(script_));
     bool painted = false;
     frame_->Canvas()->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
         painted = true;

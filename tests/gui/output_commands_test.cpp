@@ -23,24 +23,14 @@
 #include "settings/installed_data.h"
 #include "settings/settings.h"
 #include "test_support.h"
+#include "window_fixture.h"
 
 namespace vexan {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Every message the window shows, as text and caption; every question answered yes.
-class RecordingPrompts : public UserPrompts {
-public:
-    explicit RecordingPrompts(std::vector<std::string>& shown) : shown_(shown) {}
-    void Message(wxWindow*, const std::string& text, const std::string& caption) override {
-        shown_.push_back(caption + ": " + text);
-    }
-    bool Ask(wxWindow*, const std::string&, const std::string&, bool) override { return true; }
-
-private:
-    std::vector<std::string>& shown_;
-};
+using vexan_test::RecordingPrompts;
 
 class OutputCommandsTest : public vexan_test::TempDirTest {
 protected:
@@ -49,7 +39,7 @@ protected:
         xdg_ = std::make_unique<vexan_test::ScopedEnv>("XDG_DATA_HOME", Path("xdg").c_str());
         fs::create_directories(Path("xdg/vexan"));
         SaveSettings(Settings(), Path("xdg/vexan/config6.ini"));
-        frame_ = new MainFrm(ApplicationDirectory(), std::make_unique<RecordingPrompts>(shown_));
+        frame_ = new MainFrm(ApplicationDirectory(), Path("xdg/vexan"), std::make_unique<RecordingPrompts>(shown_));
         frame_->Show();
         for (int i = 0; i < 3; ++i) wxTheApp->Yield(true);
     }

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "app/property_sheet.h"
+#include "test_support.h"
+
 namespace vexan {
 namespace {
 
@@ -65,29 +68,6 @@ TEST(ShellRulesTest, IndentationItems) {
     EXPECT_EQ(IndentOfItem(-1), 0);  // nothing selected
 }
 
-TEST(ShellRulesTest, CompileRequestTakesTheCompilerOfThePlatform) {
-    Settings settings;
-    settings.mqCompiler4 = "/mt4/metaeditor.exe";
-    settings.mqCompiler5 = "/mt5/metaeditor64.exe";
-    settings.outputRootDir = "/mql";
-    const struct {
-        int mode;
-        const char* compiler;
-    } cases[] = {{0, "/mt4/metaeditor.exe"},
-                 {1, "/mt4/metaeditor.exe"},
-                 {2, "/mt5/metaeditor64.exe"},
-                 {3, "/mt5/metaeditor64.exe"}};
-    for (const auto& c : cases) {
-        const auto request = CompileRequestFor(settings, c.mode, true, "/d/a.ea4", "text");
-        EXPECT_EQ(request.compilerPath, c.compiler) << c.mode;
-        EXPECT_EQ(request.mode, c.mode);
-        EXPECT_TRUE(request.script);
-        EXPECT_EQ(request.outputRootDir, "/mql");
-        EXPECT_EQ(request.diagramPath, "/d/a.ea4");
-        EXPECT_EQ(request.programText, "text");
-    }
-}
-
 TEST(ShellRulesTest, CompileStatusShowsTheCompiledFileAndVerdict) {
     ktfx::CompileResult result;
     EXPECT_EQ(StatusAfterCompile(result).verdict, "Compilation can not start.");
@@ -102,6 +82,142 @@ TEST(ShellRulesTest, HelpMessages) {
     EXPECT_EQ(HelpOpenMessage(true, false),
               "Unable to open help file vexan.PDF. Do you have Acrobat Reader installed?");
     EXPECT_EQ(HelpOpenMessage(true, true), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vexan
+
+namespace vexan {
+namespace {
+
+std::string ParamLines(int n, const std::string& name, const std::string& type, const std::string& scope,
+                       const std::string& value, const std::string& category, const std::string& accepted = "",
+                       bool hidden = false) {
+    const std::string p = "param." + std::to_string(n) + ".";
+    return p + "name=" + name + "\r\n" + p + "id=P" + std::to_string(n) + "\r\n" + p + "type=" + type + "\r\n" + p +
+           "scope=" + scope + "\r\n" + p + "value=" + value + "\r\n" + p + "hidden=" + (hidden ? "1" : "0") + "\r\n" +
+           p + "category=" + category + "\r\n" + p + "accvalue.list=" + accepted + "\r\n";
+}
+
+// A block with a parameter of every editor kind, categories A, A, B, A, a hidden and a global one.
+std::string SheetBlockText() {
+    return "block.name=Sample\r\nblock.id=S\r\nblock.desc=Does it.\r\nblock.developer=Me\r\nblock.version=2.0\r\n"
+           "block.type=filter\r\nblock.1.body=~next~\r\n" +
+           ParamLines(1, "Period", "int", "external", "14abc", "A") +
+           ParamLines(2, "Mode", "string", "fixed", "Down", "A", "Up,Down,Down") +
+           ParamLines(3, "Factor", "double", "fixed", "0.5", "B") +
+           ParamLines(4, "Value", "function", "fixed", "iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,current)", "A") +
+           ParamLines(5, "Secret", "int", "fixed", "1", "A", "", true) +
+           ParamLines(6, "Colour", "string", "global", "clrRed", "A") +
+           ParamLines(7, "Side", "string", "fixed", "Both", "A", "Buy,Sell") +
+           ParamLines(8, "Since", "datetime", "fixed", "", "A") +
+           ParamLines(9, "Slippage", "int", "verbatim", "SlippagePoints", "A") +
+           ParamLines(10, "Bars", "int", "fixed", " -3 ", "A");
+}
+
+TEST(PropertySheetTest, RowsFollowTheParametersWithTheirEditorsCategoriesAndCheckBoxes) {
+    const PropertySheet sheet = PropertySheetOf(SheetBlockText());
+    struct Row {
+        bool category;
+        const char* label;
+        EditorKind editor;
+        int param;
+        std::string shown;
+    };
+    auto shown = [](const PropertyRow& row) -> std::string {
+        switch (row.editor) {
+            case EditorKind::Choice:
+                return std::to_string(row.choice);
+            case EditorKind::Integer:
+                return std::to_string(row.integer);
+            case EditorKind::Float:
+                return NumberText(row.number);
+            default:
+                return row.text;
+        }
+    };
+    const Row expected[] = {
+        {true, " Common", EditorKind::Name, -1, ""},
+        {false, "Name", EditorKind::Name, -1, "Sample"},
+        {true, " Parameter Values", EditorKind::Name, -1, ""},
+        {true, "A", EditorKind::Name, -1, ""},
+        {false, "Period", EditorKind::LongString, 0, "14abc"},  // a number editor would lose "abc"
+        {false, "Mode", EditorKind::Choice, 1, "2"},            // the last equal accepted value
+        {true, "B", EditorKind::Name, -1, ""},
+        {false, "Factor", EditorKind::Float, 2, "0.5"},
+        {true, "A", EditorKind::Name, -1, ""},
+        {false, "Value", EditorKind::Indicator, 3, "iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,current)"},
+        {false, "Colour", EditorKind::LongString, 5, "clrRed"},
+        {false, "Side", EditorKind::Choice, 6, "0"},  // not among the accepted values
+        {false, "Since", EditorKind::Integer, 7, "0"},
+        {false, "Slippage", EditorKind::LongString, 8, "SlippagePoints"},
+        {false, "Bars", EditorKind::Integer, 9, "-3"},
+    };
+    ASSERT_EQ(sheet.parameters.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const PropertyRow& row = sheet.parameters[i];
+        EXPECT_EQ(row.category, expected[i].category);
+        EXPECT_EQ(row.label, expected[i].label);
+        if (row.category) continue;
+        EXPECT_EQ(row.editor, expected[i].editor);
+        EXPECT_EQ(row.param, expected[i].param);
+        EXPECT_EQ(shown(row), expected[i].shown);
+    }
+    // Check boxes only for fixed and external parameters that are no indicator expressions.
+    std::vector<std::string> exported;
+    for (const ExportedRow& row : sheet.exported)
+        exported.push_back((row.category ? "[" + row.label + "]" : row.label) + (row.exported ? "=1" : ""));
+    EXPECT_EQ(exported, (std::vector<std::string>{"[ Exported Parameters]", "[A]", "Period=1", "Mode", "[B]", "Factor",
+                                                  "[A]", "Side", "Since", "Bars"}));
+    EXPECT_EQ(sheet.comments, "Does it.\n\nBlock developer: Me\nVersion: 2.0");
+
+    const PropertySheet empty = PropertySheetOf("");
+    ASSERT_EQ(empty.parameters.size(), 2u);
+    EXPECT_EQ(empty.parameters[1].text, "");
+    EXPECT_TRUE(empty.exported.empty());
+    EXPECT_EQ(empty.comments, "");
+}
+
+TEST(PropertySheetTest, ChangesReachTheAddressedParameterOnly) {
+    ktfx::Block block = ktfx::Block::FromText(SheetBlockText() + ParamLines(11, "Mode", "string", "fixed", "x", "A"));
+    SetParameter(10, "first\r\nsecond\nthird")(block);  // the second parameter named Mode
+    EXPECT_EQ(block.params[1].value, "Down");
+    EXPECT_EQ(block.params[10].value, "first\\nsecond\\nthird");
+    SetParameter(42, "ignored")(block);
+    SetExported(0, false)(block);
+    EXPECT_EQ(block.params[0].scope, ktfx::ParamScope::Fixed);
+    SetExported(5, true)(block);  // global stays global
+    EXPECT_EQ(block.params[5].scope, ktfx::ParamScope::Global);
+    SetExported(3, true)(block);  // an indicator expression is never an input
+    EXPECT_EQ(block.params[3].scope, ktfx::ParamScope::Fixed);
+    RenameBlock("Renamed")(block);
+    EXPECT_EQ(block.name, "Renamed");
+}
+
+TEST(PropertySheetTest, NumbersIgnoreTheDesktopLocale) {
+    vexan_test::CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma";
+    EXPECT_EQ(NumberText(0.5), "0.5");
+    EXPECT_EQ(NumberText(0.1), "0.1");
+    EXPECT_EQ(NumberText(1250), "1250");
+    EXPECT_EQ(NumberText(-2.25), "-2.25");
+    EXPECT_EQ(PropertySheetOf(SheetBlockText()).parameters[7].number, 0.5);
+}
+
+}  // namespace
+}  // namespace vexan
+
+namespace vexan {
+namespace {
+
+TEST(ShellRulesTest, DescribeExceptionGivesTheTextTheErrorBoxShows) {
+    auto describe = [](auto thrown) { return DescribeException(std::make_exception_ptr(thrown)); };
+    EXPECT_EQ(describe(std::runtime_error("Unable to open the file.")), "Unable to open the file.");
+    EXPECT_EQ(describe(std::bad_alloc()), "There is not enough memory to finish the command.");
+    EXPECT_EQ(describe(42), "The command failed for an unknown reason.");
+    EXPECT_EQ(describe(std::runtime_error("")), "The command failed for an unknown reason.");
+    EXPECT_EQ(DescribeException(nullptr), "The command failed for an unknown reason.");
 }
 
 }  // namespace

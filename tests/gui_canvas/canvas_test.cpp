@@ -96,6 +96,7 @@ protected:
     }
     void TearDown() override {
         frame_->Destroy();
+        wxTheApp->ProcessIdle();  // deleted now, while the document it edits still exists
         wxYield();
     }
 
@@ -272,11 +273,11 @@ TEST_F(CanvasTest, DeleteRemovesTheSelectedBlockWithItsArrowsAndEscapeEndsATool)
         d.AddShape(Shape::NewArrow(ids[0], ids[1]));
         d.AddShape(Shape::NewArrow(ids[1], ids[2]));
     });
-    document_.SetModified(false);
+    document_.Saved(document_.Path());
     canvas_->DiagramReplaced();
 
     int selectionChanges = 0;
-    canvas_->onSelectionChanged = [&] { ++selectionChanges; };
+    canvas_->SharedSelection().Subscribe([&](const std::vector<ShapeId>&) { ++selectionChanges; });
     Click(CentreOf(ids[1]));
     ASSERT_EQ(canvas_->Selection(), std::vector<ShapeId>{ids[1]});
     EXPECT_EQ(selectionChanges, 1);
@@ -285,7 +286,7 @@ TEST_F(CanvasTest, DeleteRemovesTheSelectedBlockWithItsArrowsAndEscapeEndsATool)
     Key(WXK_DOWN);
     EXPECT_EQ(document_.Get().FindShape(ids[1])->Position(), (RealPoint{60, 210}));
     EXPECT_TRUE(document_.Modified());
-    document_.SetModified(false);
+    document_.Saved(document_.Path());
     Key(WXK_DELETE);
     EXPECT_EQ(selectionChanges, 2);
     EXPECT_EQ(document_.Get().FindShape(ids[1]), nullptr);
@@ -296,7 +297,7 @@ TEST_F(CanvasTest, DeleteRemovesTheSelectedBlockWithItsArrowsAndEscapeEndsATool)
     EXPECT_TRUE(canvas_->Selection().empty());
 
     // Delete with nothing selected changes nothing.
-    document_.SetModified(false);
+    document_.Saved(document_.Path());
     Key(WXK_DELETE);
     EXPECT_FALSE(document_.Modified());
 
@@ -320,13 +321,13 @@ TEST_F(CanvasTest, DraggingMovesInWholeGridStepsAsOneEditAndViewSettingsLeaveThe
         a = d.AddShape(Shape::NewBlock(ShapeKind::Logic, "A", "", {100, 100})).Id();
         b = d.AddShape(Shape::NewBlock(ShapeKind::Logic, "B", "", {400, 100})).Id();
     });
-    document_.SetModified(false);
+    document_.Saved(document_.Path());
     canvas_->DiagramReplaced();
     const RealPoint grab = CentreOf(a);
     Click(grab);  // selecting brings it to the front, which is no edit
     EXPECT_FALSE(document_.Modified());
     int edits = 0;
-    document_.SetListener([&] { ++edits; });
+    document_.Subscribe([&](const DocumentChange& change) { edits += change.kind == DocumentChange::Kind::Edited; });
 
     Mouse(wxEVT_LEFT_DOWN, grab);
     Mouse(wxEVT_MOTION, {grab.x + 13, grab.y + 4});
@@ -343,7 +344,7 @@ TEST_F(CanvasTest, DraggingMovesInWholeGridStepsAsOneEditAndViewSettingsLeaveThe
     Mouse(wxEVT_LEFT_UP, {300, 300});
     EXPECT_EQ(canvas_->Selection(), std::vector<ShapeId>{a});
 
-    document_.SetModified(false);
+    document_.Saved(document_.Path());
     canvas_->SetScale(1.5);
     canvas_->SetGrid(false);
     canvas_->SetHoverColour({255, 0, 0, 255});
@@ -441,7 +442,7 @@ TEST_F(CanvasTest, RubberBandTakesWholeShapesWithTheirArrowsAndTheFrameScalesThe
         bc = d.AddShape(Shape::NewArrow(b, c)).Id();  // leaves the band with C
     });
     canvas_->DiagramReplaced();
-    document_.SetModified(false);
+    document_.Saved(document_.Path());
 
     // A click brings the block to the front, which is no edit.
     Click(CentreOf(a));
@@ -474,7 +475,7 @@ TEST_F(CanvasTest, RubberBandTakesWholeShapesWithTheirArrowsAndTheFrameScalesThe
     Mouse(wxEVT_MOTION, grab);
     EXPECT_EQ(handleColour(), document_.Get().Settings().hoverColour);
     int edits = 0;
-    document_.SetListener([&] { ++edits; });
+    document_.Subscribe([&](const DocumentChange& change) { edits += change.kind == DocumentChange::Kind::Edited; });
     Mouse(wxEVT_LEFT_DOWN, grab);
     Mouse(wxEVT_MOTION, {grab.x + frame->width, grab.y});  // twice as wide
     Mouse(wxEVT_LEFT_UP, {grab.x + frame->width, grab.y});
@@ -562,7 +563,7 @@ TEST_F(CanvasTest, ASelectedArrowsEndDraggedToAnotherBlockMovesThereAsOneEdit) {
         Mouse(wxEVT_LEFT_UP, to);
     };
     int edits = 0;
-    document_.SetListener([&] { ++edits; });
+    document_.Subscribe([&](const DocumentChange& change) { edits += change.kind == DocumentChange::Kind::Edited; });
     dragEnd(true, CentreOf(c));
     EXPECT_EQ(document_.Get().FindShape(arrow)->Target(), c);
     EXPECT_EQ(edits, 1);

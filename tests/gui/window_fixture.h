@@ -1,0 +1,104 @@
+#pragma once
+
+// A main window under the virtual display for the tests that build strategies in it: a fresh
+// user directory, every message recorded, every question answered yes.
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/stc/stc.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "screen_grab.h"
+#include "settings/installed_data.h"
+#include "settings/settings.h"
+#include "test_support.h"
+
+namespace vexan_test {
+
+class RecordingPrompts : public vexan::UserPrompts {
+public:
+    explicit RecordingPrompts(std::vector<std::string>& shown) : shown_(shown) {}
+    void Message(wxWindow*, const std::string& text, const std::string& caption) override {
+        shown_.push_back(caption + ": " + text);
+    }
+    bool Ask(wxWindow*, const std::string&, const std::string&, bool) override { return true; }
+
+private:
+    std::vector<std::string>& shown_;
+};
+
+inline void Settle(int rounds = 3) {
+    for (int i = 0; i < rounds; ++i) wxTheApp->Yield(true);
+}
+
+// What the screen shows of a window, kept as a PNG in the test artefact folder.
+inline void SaveWindowPicture(wxWindow* window, const std::string& name) {
+    window->Refresh();
+    window->Update();
+    for (int i = 0; i < 10; ++i) {  // the display server shows the repaint a little later
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    const wxRect rect = window->GetScreenRect();
+    std::vector<unsigned char> rgb;
+    if (rect.IsEmpty() || !GrabScreen(rect.x, rect.y, rect.width, rect.height, rgb)) return;
+    wxImage image(rect.width, rect.height);
+    std::copy(rgb.begin(), rgb.end(), image.GetData());
+    std::filesystem::create_directories(VEXAN_ARTEFACT_DIR);
+    image.SaveFile(std::string(VEXAN_ARTEFACT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
+}
+
+class WindowTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        xdg_ = std::make_unique<ScopedEnv>("XDG_DATA_HOME", Path("xdg").c_str());
+        std::filesystem::create_directories(Path("xdg/vexan"));
+    }
+
+    void TearDown() override {
+        if (frame_) {
+            frame_->Close(true);
+            wxTheApp->ProcessIdle();
+            Settle();
+        }
+        xdg_.reset();
+        TempDirTest::TearDown();
+    }
+
+    vexan::MainFrm& Start(vexan::Settings settings = vexan::Settings()) {
+        settings.mqCompiler4 = settings.mqCompiler5 = Path("no-compiler");
+        settings.outputRootDir = Path("MQL");
+        vexan::SaveSettings(settings, Path("xdg/vexan/config6.ini"));
+        frame_ = new vexan::MainFrm(vexan::ApplicationDirectory(), Path("xdg/vexan"),
+                                    std::make_unique<RecordingPrompts>(shown_));
+        frame_->SetSize(1200, 850);
+        frame_->Show();
+        Settle();
+        return *frame_;
+    }
+
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame_);
+        frame_->GetEventHandler()->ProcessEvent(event);
+    }
+
+    std::string SourceText() const { return std::string(frame_->SourcePane()->GetText().utf8_str()); }
+
+    std::vector<std::string> shown_;
+    vexan::MainFrm* frame_ = nullptr;
+
+private:
+    std::unique_ptr<ScopedEnv> xdg_;
+};
+
+}  // namespace vexan_test
