@@ -1,15 +1,12 @@
 #include "indicators/ui/opening_function_dialog.h"
 
 #include <gtest/gtest.h>
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/utils.h>
 
 #include <string>
 
 #include "catalogue.h"
 #include "dialog_driver.h"
+#include "gui_test_support.h"
 #include "test_support.h"
 
 namespace vexan {
@@ -26,23 +23,6 @@ const std::string kMovingAverage = "iMA(NULL, PERIOD_H1,^dMAPeriod=14,0,MODE_SMA
 
 std::string Text(const wxString& text) { return text.ToStdString(wxConvUTF8); }
 std::string Selected(const wxChoice* list) { return Text(list->GetStringSelection()); }
-
-// What the screen shows of the window, saved in the artefact folder.
-void SaveWindowPicture(wxWindow* window, const std::string& name) {
-    window->Refresh();
-    window->Update();
-    for (int i = 0; i < 10; ++i) {  // the display server shows the repaint a little later
-        wxYield();
-        wxMilliSleep(10);
-    }
-    const wxRect rect = window->GetScreenRect();
-    wxBitmap bitmap(rect.width, rect.height, 24);
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    memory.SelectObject(wxNullBitmap);
-    EXPECT_TRUE(bitmap.SaveFile(std::string(VEXAN_ARTEFACT_DIR) + "/" + name, wxBITMAP_TYPE_PNG));
-}
 
 class OpeningFunctionTest : public vexan_test::TempDirTest {
 protected:
@@ -102,7 +82,8 @@ TEST_F(OpeningFunctionTest, ComposesAnIndicatorCallFromItsControlsAndReadsItBack
 
     // Every control lies inside the dialog, below the one above it.
     dialog.Show();
-    SaveWindowPicture(&dialog, "opening-function-dialog.png");
+    EXPECT_TRUE(
+        vexan_test::SaveWindowPicture(&dialog, std::string(VEXAN_ARTEFACT_DIR) + "/opening-function-dialog.png"));
     const wxRect client(dialog.ClientToScreen(wxPoint(0, 0)), dialog.GetClientSize());
     EXPECT_TRUE(client.Contains(dialog.Row(0).value->GetParent()->GetScreenRect()));  // the group box
     int bottom = dialog.TimeframeList()->GetScreenRect().GetBottom();
