@@ -32,7 +32,7 @@ void AddLine(wxWindow* parent, wxSizer& sizer) {
 }  // namespace
 
 frmOpeningFunction::frmOpeningFunction(wxWindow* parent, bool mt5, const wxString& caption, const wxSize& size)
-    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, size, wxDEFAULT_DIALOG_STYLE & ~wxRESIZE_BORDER),
+    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, size, wxDEFAULT_DIALOG_STYLE),
       state_(NewExpressionDialog(mt5)) {
     showMessage = [this](const std::string& text, const std::string& title) {
         wxMessageBox(FromUtf8(text), FromUtf8(title), wxOK | wxCENTRE, this);

@@ -47,6 +47,7 @@ protected:
     void TearDown() override {
         IndicatorDialogAdapter::runModal = nullptr;
         frame_->Destroy();
+        wxYield();  // the frame goes now, while the sync flag it points at still exists
         TempDirTest::TearDown();
     }
 
