@@ -26,3 +26,13 @@ function(vexan_check_core_targets)
     endforeach()
   endforeach()
 endfunction()
+
+# A window library: static, sees wxWidgets, and may include the core as "module/file.h".
+function(vexan_wx_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/_base)
+  target_include_directories(${name} SYSTEM PUBLIC ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(${name} PUBLIC ${wxWidgets_DEFINITIONS})
+  target_compile_options(${name} PUBLIC ${wxWidgets_CXX_FLAGS})
+  target_link_libraries(${name} PUBLIC vexan_core ${wxWidgets_LIBRARIES})
+endfunction()

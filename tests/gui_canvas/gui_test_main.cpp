@@ -1,50 +1,19 @@
-// One hidden wxApp for the whole test process; the tests make their own windows.
+// One hidden wxApp for the whole test process; --paste-into=FILE runs the clipboard helper instead.
 #include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/image.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "gui_test_support.h"
+
 int PasteIntoFile(const std::string& path);  // canvas_test.cpp
 
-namespace {
-class TestApp : public wxApp {
-public:
-    bool OnInit() override {
-        wxInitAllImageHandlers();
-        return true;
-    }
-};
-}  // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(TestApp);
-
-namespace {
-// A failed toolkit assertion fails the running test instead of opening a dialog nobody closes.
-void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
-                  const wxString& message) {
-    ADD_FAILURE_AT(file.ToStdString().c_str(), line)
-        << "wx assertion in " << function << ": " << condition << " " << message;
-}
-}  // namespace
+wxIMPLEMENT_APP_NO_MAIN(vexan_test::GuiTestApp);
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "Cannot start the window system (no display? run under xvfb-run -a).\n");
-        return 2;
-    }
-    wxSetAssertHandler(FailOnAssert);
-    if (argc == 2 && std::strncmp(argv[1], "--paste-into=", 13) == 0) {
-        const int code = PasteIntoFile(argv[1] + 13);
-        wxTheApp->OnExit();
-        wxEntryCleanup();
-        return code;
-    }
-    const int result = RUN_ALL_TESTS();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return result;
+    if (!vexan_test::StartToolkit(argc, argv)) return 2;
+    if (argc == 2 && std::strncmp(argv[1], "--paste-into=", 13) == 0)
+        return vexan_test::StopToolkit(PasteIntoFile(argv[1] + 13));
+    return vexan_test::StopToolkit(RUN_ALL_TESTS());
 }

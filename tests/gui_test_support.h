@@ -1,0 +1,69 @@
+#pragma once
+
+// Helpers shared by the tests that build real windows (run under xvfb-run).
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <cstdio>
+#include <string>
+
+namespace vexan_test {
+
+// The one hidden application of a GUI test process; the tests make their own windows.
+class GuiTestApp : public wxApp {
+public:
+    bool OnInit() override {
+        wxInitAllImageHandlers();
+        return true;
+    }
+};
+
+// A failed toolkit assertion fails the running test instead of opening a dialog nobody closes.
+inline void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                         const wxString& message) {
+    ADD_FAILURE_AT(file.ToStdString().c_str(), line)
+        << "wx assertion in " << function << ": " << condition << " " << message;
+}
+
+// What the screen shows of the window, saved as a PNG picture at path.
+inline bool SaveWindowPicture(wxWindow* window, const std::string& path) {
+    window->Refresh();
+    window->Update();
+    for (int i = 0; i < 10; ++i) {  // the display server shows the repaint a little later
+        wxYield();
+        wxMilliSleep(10);
+    }
+    const wxRect rect = window->GetScreenRect();
+    wxBitmap bitmap(rect.width, rect.height, 24);
+    wxMemoryDC memory(bitmap);
+    wxScreenDC screen;
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    memory.SelectObject(wxNullBitmap);
+    return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG);
+}
+
+// Starts the toolkit (the main of each GUI test implements GuiTestApp); false, after saying
+// why, when there is no display.
+inline bool StartToolkit(int& argc, char** argv) {
+    if (!wxEntryStart(argc, argv) || !wxTheApp || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "Cannot start the window system (no display? run under xvfb-run -a).\n");
+        return false;
+    }
+    wxSetAssertHandler(FailOnAssert);
+    return true;
+}
+
+inline int StopToolkit(int exitCode) {
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return exitCode;
+}
+
+}  // namespace vexan_test
