@@ -37,6 +37,7 @@
 #include "diagram/ui/shape_painter.h"
 #include "engine/generation.h"
 #include "engine/mode_generation.h"
+#include "indicators/ui/indicator_property.h"
 #include "ktco/exception_co.h"
 #include "settings/installed_data.h"
 
@@ -324,6 +325,10 @@ void MainFrm::BuildPanes() {
     outputBook_->AddPage(source_, "Source Code");
 
     properties_ = std::make_unique<PropertyPanel>(this, document_, selection_);
+    properties_->mayRebuild = [this] { return propertySync_.enabled; };
+    properties_->makeIndicatorProperty = [this](const std::string& label, const std::string& value) {
+        return new IndicatorProperty(Utf8(label), Utf8(value), paths_.indicatorDatabase, IsMql5(mode_), &propertySync_);
+    };
 
     panes_.AddPane(host, wxAuiPaneInfo().Name("m_panel1").Caption("Objects").CenterPane().PaneBorder(true).Resizable());
     panes_.AddPane(blockToolbar_, wxAuiPaneInfo()
@@ -377,6 +382,7 @@ void MainFrm::ApplyMode() {
         ShowError(DescribeException(std::current_exception()));
     }
     SetStatusText(Utf8(ModeStatusText(mode_)), 2);
+    if (properties_) properties_->RefreshProperties();  // the indicator database is the mode's
     modeSelector_->SetSelection(mode_ < static_cast<int>(modeSelector_->GetCount()) ? mode_ : wxNOT_FOUND);
     if (canvas_) canvas_->SetToolMode(FrameCanvas::kToolDesign);
 }

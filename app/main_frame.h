@@ -14,6 +14,7 @@
 #include "diagram/selection_model.h"
 #include "diagram/ui/canvas_output.h"
 #include "engine/block_schema.h"
+#include "indicators/ui/indicator_property.h"
 #include "settings/generator_mode.h"
 #include "settings/settings.h"
 
@@ -200,6 +201,7 @@ private:
     wxStyledTextCtrl* source_ = nullptr;
     wxTextCtrl* compilation_ = nullptr;
     wxNotebook* outputBook_ = nullptr;
+    PropertySync propertySync_;  // cleared while the expression dialog edits a value
     std::unique_ptr<PropertyPanel> properties_;
     wxTreeCtrl* blockTree_ = nullptr;
     wxNotebook* blockToolbar_ = nullptr;

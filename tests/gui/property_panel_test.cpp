@@ -71,7 +71,7 @@ TEST_F(PropertyPanelTest, FollowsTheSelectionAndEachEditIsOneUndoableEdit) {
     ASSERT_NE(Row("Maximum trades"), nullptr);
     EXPECT_EQ(Row("Maximum trades")->GetValue().GetLong(), 3);
     EXPECT_NE(std::string(panel.Comments()->GetValue().utf8_str()).find("Block developer: "), std::string::npos);
-    vexan_test::SaveWindowPicture(frame.Properties().Pane(), "property_panel.png");
+    vexan_test::KeepScreenshot(frame.Properties().Pane(), "property_panel.png");
 
     // An int edited to 7 is stored as "7" and marks the diagram modified.
     frame.Document().Saved(frame.Document().Path());

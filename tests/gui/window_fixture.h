@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/stc/stc.h>
 #include <wx/utils.h>
@@ -40,20 +41,23 @@ inline void Settle(int rounds = 3) {
 }
 
 // What the screen shows of a window, kept as a PNG in the test artefact folder.
-inline void SaveWindowPicture(wxWindow* window, const std::string& name) {
+inline void KeepScreenshot(wxWindow* window, const std::string& name) {
     window->Refresh();
     window->Update();
     for (int i = 0; i < 10; ++i) {  // the display server shows the repaint a little later
         wxTheApp->Yield(true);
         wxMilliSleep(10);
     }
-    const wxRect rect = window->GetScreenRect();
+    const wxRect rect = window->GetScreenRect().Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize()));
     std::vector<unsigned char> rgb;
-    if (rect.IsEmpty() || !GrabScreen(rect.x, rect.y, rect.width, rect.height, rgb)) return;
+    if (rect.IsEmpty() || !GrabScreen(rect.x, rect.y, rect.width, rect.height, rgb)) {
+        ADD_FAILURE() << "no screenshot of " << name << ": " << rect.width << "x" << rect.height;
+        return;
+    }
     wxImage image(rect.width, rect.height);
     std::copy(rgb.begin(), rgb.end(), image.GetData());
     std::filesystem::create_directories(VEXAN_ARTEFACT_DIR);
-    image.SaveFile(std::string(VEXAN_ARTEFACT_DIR) + "/" + name, wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(image.SaveFile(std::string(VEXAN_ARTEFACT_DIR) + "/" + name, wxBITMAP_TYPE_PNG)) << name;
 }
 
 class WindowTest : public TempDirTest {
@@ -80,7 +84,7 @@ protected:
         vexan::SaveSettings(settings, Path("xdg/vexan/config6.ini"));
         frame_ = new vexan::MainFrm(vexan::ApplicationDirectory(), Path("xdg/vexan"),
                                     std::make_unique<RecordingPrompts>(shown_));
-        frame_->SetSize(1200, 850);
+        frame_->SetSize(0, 0, 1200, 850);
         frame_->Show();
         Settle();
         return *frame_;
