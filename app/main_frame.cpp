@@ -26,6 +26,7 @@
 #include <optional>
 
 #include "app/options_dialog.h"
+#include "app/output_panes.h"
 #include "app/property_panel.h"
 #include "app/shell_rules.h"
 #include "app/tool_pictures.h"
@@ -44,8 +45,6 @@
 namespace vexan {
 
 namespace {
-
-const wxColour kPaneBackground(240, 240, 240);
 
 struct PaneOfCommand {
     int id;
@@ -296,33 +295,7 @@ void MainFrm::BuildPanes() {
         images->Add(wxBitmap(DrawToolPicture(picture).ConvertToImage().Size(wxSize(16, 16), wxPoint(0, 0))));
     blockTree_->AssignImageList(images);
 
-    outputBook_ = new wxNotebook(this, wxID_ANY);
-    compilation_ = new wxTextCtrl(outputBook_, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                  wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
-    compilation_->SetBackgroundColour(kPaneBackground);
-    source_ = new wxStyledTextCtrl(outputBook_, wxID_ANY);
-    source_->SetLexer(wxSTC_LEX_CPP);
-    const wxFont mono(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
-    source_->StyleSetFont(wxSTC_STYLE_DEFAULT, mono);
-    source_->StyleSetBackground(wxSTC_STYLE_DEFAULT, kPaneBackground);
-    source_->StyleClearAll();
-    source_->SetKeyWords(0,
-                         "bool char class const continue datetime default delete do double else enum extern false "
-                         "for if input int long new return short sinput static string struct switch true uchar "
-                         "uint ulong ushort void while color break case");
-    source_->StyleSetForeground(wxSTC_C_COMMENT, wxColour(0, 128, 0));
-    source_->StyleSetForeground(wxSTC_C_COMMENTLINE, wxColour(0, 128, 0));
-    source_->StyleSetForeground(wxSTC_C_WORD, wxColour(0, 0, 180));
-    source_->StyleSetBold(wxSTC_C_WORD, true);
-    source_->StyleSetForeground(wxSTC_C_STRING, wxColour(160, 30, 30));
-    source_->StyleSetForeground(wxSTC_C_NUMBER, wxColour(120, 60, 0));
-    source_->StyleSetForeground(wxSTC_C_PREPROCESSOR, wxColour(120, 0, 140));
-    source_->SetMarginType(0, wxSTC_MARGIN_NUMBER);
-    source_->SetMarginWidth(0, source_->TextWidth(wxSTC_STYLE_LINENUMBER, "_99999"));
-    source_->SetWrapMode(wxSTC_WRAP_WORD);
-    source_->SetReadOnly(true);
-    outputBook_->AddPage(compilation_, "Compilation");
-    outputBook_->AddPage(source_, "Source Code");
+    output_ = std::make_unique<OutputPanes>(this);
 
     properties_ = std::make_unique<PropertyPanel>(this, document_, selection_);
     properties_->mayRebuild = [this] { return propertySync_.enabled; };
@@ -348,7 +321,7 @@ void MainFrm::BuildPanes() {
                                    .Gripper()
                                    .PinButton());
     panes_.AddPane(
-        outputBook_,
+        output_->Pane(),
         wxAuiPaneInfo().Name("m_panel3").Caption("Output").Bottom().BestSize(480, 200).Gripper().PinButton());
     panes_.AddPane(properties_->Pane(), wxAuiPaneInfo()
                                             .Name("m_panel4")
@@ -468,6 +441,9 @@ void MainFrm::ShowMessage(const std::string& message) { prompts_->Message(this, 
 
 int MainFrm::ToolMode() const { return canvas_->ToolMode(); }
 
+wxStyledTextCtrl* MainFrm::SourcePane() const { return output_->Source(); }
+wxTextCtrl* MainFrm::CompilationPane() const { return output_->Compilation(); }
+
 // Documents.
 
 void MainFrm::CloseDiagram() {
@@ -477,8 +453,7 @@ void MainFrm::CloseDiagram() {
     empty.Settings().acceptedShapes = {"All"};
     document_.Reset(std::move(empty), "");
     canvas_->DiagramReplaced();
-    SetSourceText("");
-    compilation_->Clear();
+    output_->Clear();
     SetStatusText("", 1);
     SetStatusText("", 3);
 }
@@ -715,15 +690,8 @@ void MainFrm::OnGenerateScript(wxCommandEvent&) { Generate(true); }
 void MainFrm::OnUpdateGenerateScript(wxUpdateUIEvent& event) { event.Enable(!IsIndicatorMode(mode_)); }
 void MainFrm::OnOptions(wxCommandEvent&) { ShowOptions(); }
 
-void MainFrm::SetSourceText(const std::string& text) {
-    source_->SetReadOnly(false);
-    source_->SetText(Utf8(text));
-    source_->SetReadOnly(true);
-}
-
 void MainFrm::Generate(bool script) {
-    compilation_->Clear();
-    SetSourceText("");
+    output_->Clear();
     SetStatusText("", 1);
     Update();
     wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
@@ -737,7 +705,7 @@ void MainFrm::Generate(bool script) {
         ShowError(DescribeException(std::current_exception()));
         return;
     }
-    SetSourceText(program);
+    output_->SetSource(program);
 
     // The compiler runs beside the window's thread so that the window still repaints; the
     // disabler keeps the user from starting anything else meanwhile.
@@ -752,7 +720,7 @@ void MainFrm::Generate(bool script) {
         result = compiling.get();
     }
     for (const std::string& message : result.messages) ShowMessage(message);
-    if (!result.report.empty()) compilation_->SetValue(Utf8(result.report));
+    if (!result.report.empty()) output_->SetReport(result.report);
     if (!result.error.empty()) ShowError(result.error);
     const CompileStatus status = StatusAfterCompile(result);
     SetStatusText(Utf8(status.compiledFile), 1);

@@ -31,6 +31,7 @@ class wxTreeCtrl;
 namespace vexan {
 
 class FrameCanvas;
+class OutputPanes;
 class PropertyPanel;
 
 // The main window: menus, toolbar, status bar and panes around the canvas. It owns the
@@ -110,8 +111,8 @@ public:
     FrameCanvas* Canvas() const { return canvas_; }
     SelectionModel& Selection() { return selection_; }
     PropertyPanel& Properties() const { return *properties_; }
-    wxStyledTextCtrl* SourcePane() const { return source_; }
-    wxTextCtrl* CompilationPane() const { return compilation_; }
+    wxStyledTextCtrl* SourcePane() const;
+    wxTextCtrl* CompilationPane() const;
     wxFileHistory& RecentFiles() { return history_; }
     wxAuiManager& Panes() { return panes_; }
     wxChoice* ModeSelector() const { return modeSelector_; }
@@ -139,7 +140,6 @@ private:
     void SaveSettings();
     void LoadRecentFiles();
     void SaveRecentFiles();
-    void SetSourceText(const std::string& text);
     void ShowCanvasSettings();
 
     void OnClose(wxCloseEvent& event);
@@ -198,9 +198,7 @@ private:
     wxAuiManager panes_;
 
     FrameCanvas* canvas_ = nullptr;
-    wxStyledTextCtrl* source_ = nullptr;
-    wxTextCtrl* compilation_ = nullptr;
-    wxNotebook* outputBook_ = nullptr;
+    std::unique_ptr<OutputPanes> output_;
     PropertySync propertySync_;  // cleared while the expression dialog edits a value
     std::unique_ptr<PropertyPanel> properties_;
     wxTreeCtrl* blockTree_ = nullptr;

@@ -24,9 +24,11 @@ std::string BlockWithThirtyParameters() {
         const std::string p = "param." + std::to_string(i) + ".";
         const std::string type = types[i % 6];
         text += p + "name=Parameter " + std::to_string(i) + "\r\n" + p + "id=P" + std::to_string(i) + "\r\n" + p +
-                "type=" + type + "\r\n" + p + "scope=" + (i % 2 ? "external" : "fixed") + "\r\n" + p +
-                "value=" + (type == "string" ? "text" : type == "bool" ? "true" : "14") + "\r\n" + p +
-                "category=Group " + std::to_string(i / 6) + "\r\n" + p +
+                "type=" + type + "\r\n" + p + "scope=" + (i % 2 ? "external" : "fixed") + "\r\n" + p + "value=" +
+                (type == "string" ? "text"
+                 : type == "bool" ? "true"
+                                  : "14") +
+                "\r\n" + p + "category=Group " + std::to_string(i / 6) + "\r\n" + p +
                 "accvalue.list=" + (type == "bool" ? "true,false" : "") + "\r\n";
     }
     return text;
@@ -38,8 +40,9 @@ void BM_ShowBlockWithThirtyParameters(benchmark::State& state) {
     vexan::SelectionModel selection;
     vexan::ShapeId id = vexan::kNoShape;
     document.Edit([&](vexan::Diagram& diagram) {
-        id = diagram.AddShape(vexan::Shape::NewBlock(vexan::ShapeKind::Logic, "Thirty", BlockWithThirtyParameters(),
-                                                     {10, 10}))
+        id = diagram
+                 .AddShape(
+                     vexan::Shape::NewBlock(vexan::ShapeKind::Logic, "Thirty", BlockWithThirtyParameters(), {10, 10}))
                  .Id();
     });
     {
