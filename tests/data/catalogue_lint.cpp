@@ -14,7 +14,7 @@
 #include "ktco/list_files.h"
 #include "ktco/text.h"
 #include "settings/generator_mode.h"
-#include "tools/catalogue-doc/palette.h"
+#include "engine/palette.h"
 
 namespace vexan_test {
 
@@ -255,7 +255,7 @@ std::vector<std::string> LintMode(int mode, const ktfx::BlockList& blocks,
     for (const auto& [name, count] : names)
         if (count > 1) problems.push_back(prefix + "the block name '" + name + "' is used by " + std::to_string(count) + " blocks");
 
-    const auto categories = vexan_catalogue::PaletteCategories(mode);
+    const auto categories = ktfx::PaletteCategories(mode);
     auto countOf = [&](ktfx::BlockType type) {
         return std::count_if(blocks.begin(), blocks.end(), [&](const ktfx::Block& b) { return b.type == type; });
     };

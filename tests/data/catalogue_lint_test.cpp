@@ -13,7 +13,7 @@
 #include "diagram/diagram_file.h"
 #include "ktco/text.h"
 #include "test_support.h"
-#include "tools/catalogue-doc/palette.h"
+#include "engine/palette.h"
 
 namespace vexan_test {
 namespace {
@@ -177,7 +177,7 @@ ktfx::Block MakeBlock(const std::string& name, ktfx::BlockType type) {
 // One block in each category the mode fills, each used by a diagram.
 ktfx::BlockList FullMode(int mode, std::set<std::string>& used) {
     ktfx::BlockList blocks;
-    for (const auto& category : vexan_catalogue::PaletteCategories(mode)) {
+    for (const auto& category : ktfx::PaletteCategories(mode)) {
         if (category.userOnly) continue;
         blocks.push_back(MakeBlock(category.label + " Block", category.types.front()));
         used.insert(blocks.back().name);
