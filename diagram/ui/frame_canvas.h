@@ -39,6 +39,13 @@ public:
     void SetToolMode(int mode);
     int ToolMode() const { return toolMode_; }
     std::function<void(int)> onToolModeChanged;  // the frame updates its toolbar/menu checks
+    // Arms the canvas to place that library block at the next click, without the picker: tool
+    // kToolStart for a start block (type 0), else kToolBlock. SetToolMode to any tool clears it.
+    void ArmBlock(const std::string& name);
+    const std::string& ArmedBlock() const { return armedBlock_; }  // empty: the next placement opens the picker
+    // Places the library block of that name at a device point (a drop from the palette), as one
+    // edit, and selects it; false when the library has no such block.
+    bool PlaceNamedBlock(const std::string& name, const wxPoint& device);
     std::function<void(double)> onScaleChanged;  // Ctrl+wheel zoom: the frame moves its slider
     std::function<void()> onSelectionChanged;    // the property panel follows the selection
 
@@ -94,6 +101,7 @@ private:
     void OnWheel(wxMouseEvent& event);
 
     void PlaceBlock(RealPoint at, bool start, bool keepTool);
+    ShapeId AddBlockShape(const std::string& name, bool start, RealPoint at);
     void PlaceNote(RealPoint at, bool keepTool);
     void FinishArrow(ShapeId target);
     bool TakeArrowEnd(RealPoint point);
@@ -119,6 +127,7 @@ private:
     DiagramDocument& document_;
     const ktfx::BlockSchema& library_;
     int toolMode_ = kToolDesign;
+    std::string armedBlock_;
     std::vector<ShapeId> selection_;
     std::vector<ShapeId> notifiedSelection_;
     ShapeId hover_ = kNoShape;
