@@ -25,6 +25,7 @@
 #include "diagram/ui/new_diagram_dialog.h"
 #include "diagram/ui/shape_painter.h"
 #include "engine/block_schema.h"
+#include "window_picture.h"
 
 namespace fs = std::filesystem;
 using namespace vexan;
@@ -64,24 +65,6 @@ void PickInNextPicker(const std::string& name, std::vector<std::string>* listed 
         EXPECT_TRUE(picker->List()->SetStringSelection(wxString::FromUTF8(name))) << name;
         picker->EndModal(wxID_OK);
     });
-}
-
-// What the screen shows of the window, saved in the artefact folder.
-void SaveWindowPicture(wxWindow* window, const std::string& name) {
-    window->Refresh();
-    window->Update();
-    for (int i = 0; i < 10; ++i) {  // the display server shows the repaint a little later
-        wxYield();
-        wxMilliSleep(10);
-    }
-    const wxRect rect = window->GetScreenRect();
-    wxBitmap bitmap(rect.width, rect.height, 24);
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    memory.SelectObject(wxNullBitmap);
-    EXPECT_TRUE(bitmap.SaveFile(std::string(VEXAN_ARTEFACT_DIR) + "/" + name, wxBITMAP_TYPE_PNG))
-        << rect.width << "x" << rect.height;
 }
 
 class CanvasTest : public ::testing::Test {
@@ -231,7 +214,7 @@ TEST_F(CanvasTest, StartBlockAndTwoBlocksPlacedThroughThePickerAndJoinedByArrows
     canvas_->Refresh();
     canvas_->Update();
     wxYield();
-    SaveWindowPicture(canvas_, "canvas-window.png");
+    vexan_test::SaveWindowPicture(canvas_, "canvas-window.png");
 
     // The diagram round-trips with its arrows, as the generator reads it (ids are renumbered in
     // canvas order, which selecting changed, so the blocks are found by name).
