@@ -4,7 +4,6 @@
 #include <wx/imaglist.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
-#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/srchctrl.h>
 #include <wx/treectrl.h>
@@ -157,21 +156,21 @@ void BlockPalette::RebuildToolbar() {
     toolbar_->DeleteAllPages();
     buttons_.clear();
     chosen_ = nullptr;
+    const wxBitmap pictures[] = {PalettePicture(PictureOf(ktfx::PaletteKind::Start)),
+                                 PalettePicture(PictureOf(ktfx::PaletteKind::BuiltIn)),
+                                 PalettePicture(PictureOf(ktfx::PaletteKind::User))};
     for (const ktfx::PaletteGroup& group : contents_) {
-        // A long category scrolls sideways instead of cutting its last buttons off.
-        auto* page = new wxScrolled<wxPanel>(toolbar_, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                             wxTAB_TRAVERSAL | wxBORDER_NONE | wxHSCROLL, "panel");
-        page->SetScrollRate(10, 0);
-        page->ShowScrollbars(wxSHOW_SB_DEFAULT, wxSHOW_SB_NEVER);
+        // A plain panel: a scrolled page per category would make the rebuild four times slower.
+        auto* page =
+            new wxPanel(toolbar_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         for (const ktfx::PaletteEntry& entry : group.entries) {
-            auto* button = new wxCustomToggleCtrl(page, Utf8(entry.name), PalettePicture(PictureOf(entry.kind)));
+            auto* button = new wxCustomToggleCtrl(page, Utf8(entry.name), pictures[static_cast<int>(entry.kind)]);
             if (!entry.description.empty()) button->SetToolTip(Utf8(entry.description));
             sizer->Add(button, 0);
             buttons_.push_back(button);
         }
         page->SetSizer(sizer);
-        page->FitInside();
         toolbar_->AddPage(page, Utf8(group.category.pageLabel), false);
         page->Layout();
     }

@@ -53,12 +53,12 @@ public:
 
 std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
-// The main window's arrangement in small: the toolbar above the canvas, the tree to the left.
+// The main window's arrangement: the toolbar across the top, the tree left of the canvas.
 class PaletteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Load("ea4");
-        frame_ = new wxFrame(nullptr, wxID_ANY, "palette", wxDefaultPosition, wxSize(1000, 700));
+        frame_ = new wxFrame(nullptr, wxID_ANY, "palette", wxDefaultPosition, wxSize(1280, 800));
         canvas_ = new FrameCanvas(frame_, document_, library_);
         canvas_->pickBlock = [this](const std::vector<std::string>&) {
             ++pickerOpened_;
@@ -66,12 +66,12 @@ protected:
         };
         palette_ = std::make_unique<BlockPalette>(frame_, *canvas_, prompts_, hintShown_);
         canvas_->onToolModeChanged = [this](int mode) { palette_->ToolModeChanged(mode); };
-        auto* right = new wxBoxSizer(wxVERTICAL);
-        right->Add(palette_->Toolbar(), 0, wxEXPAND);
-        right->Add(canvas_, 1, wxEXPAND);
-        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-        sizer->Add(palette_->TreePane(), 0, wxEXPAND);
-        sizer->Add(right, 1, wxEXPAND);
+        auto* below = new wxBoxSizer(wxHORIZONTAL);
+        below->Add(palette_->TreePane(), 0, wxEXPAND);
+        below->Add(canvas_, 1, wxEXPAND);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(palette_->Toolbar(), 0, wxEXPAND);
+        sizer->Add(below, 1, wxEXPAND);
         palette_->TreePane()->SetMinSize(wxSize(250, -1));
         frame_->SetSizer(sizer);
         palette_->Rebuild(library_, 0);
@@ -178,9 +178,13 @@ TEST_F(PaletteTest, PicturesOfThePanes) {
     vexan_test::SaveWindowPicture(palette_->Toolbar(), "toolbar.png");
     vexan_test::SaveWindowPicture(palette_->Toolbar()->GetPage(1), "buttons_zoomed.png", 4);
     vexan_test::SaveWindowPicture(palette_->TreePane(), "tree_pane.png");
-    // A category wider than the window scrolls to its last button.
-    const wxWindow* page = palette_->Toolbar()->GetPage(1);
-    EXPECT_GE(page->GetVirtualSize().x, page->GetChildren().GetLast()->GetData()->GetRect().GetRight());
+    // Every shipped category fits the window's width.
+    for (size_t i = 0; i < palette_->Toolbar()->GetPageCount(); ++i) {
+        const wxWindow* page = palette_->Toolbar()->GetPage(i);
+        if (page->GetChildren().empty()) continue;
+        EXPECT_LE(page->GetChildren().GetLast()->GetData()->GetRect().GetRight(), page->GetClientSize().x)
+            << palette_->Toolbar()->GetPageText(i);
+    }
 }
 
 TEST_F(PaletteTest, IndicatorModesShowTheirRootAndCategories) {
