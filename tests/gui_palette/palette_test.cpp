@@ -81,6 +81,7 @@ protected:
     }
     void TearDown() override {
         palette_.reset();
+        if (!frame_) return;
         frame_->Destroy();
         wxTheApp->ProcessIdle();  // gone from the screen before the next test's pictures
         wxYield();
@@ -128,13 +129,14 @@ protected:
         event.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(event);
     }
-    void ClickCanvas(RealPoint at) {
+    void ClickCanvas(RealPoint at, bool ctrl = false) {
         for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
             wxMouseEvent event(type);
             const wxPoint p = canvas_->ToDevice(at);
             event.SetPosition(p);
             event.m_x = p.x;
             event.m_y = p.y;
+            event.SetControlDown(ctrl);
             event.SetEventObject(canvas_);
             canvas_->GetEventHandler()->ProcessEvent(event);
         }
@@ -236,6 +238,21 @@ TEST_F(PaletteTest, StartBlockChosenInTheTreeIsPlacedByTheNextClick) {
     // Without an armed block the tool opens the picker as before.
     canvas_->SetToolMode(FrameCanvas::kToolBlock);
     ClickCanvas({200, 300});
+    EXPECT_EQ(pickerOpened_, 1);
+
+    // Ctrl held keeps the block armed for the next click, as it keeps a tool.
+    const std::string action = library_.ActionBlockNames().front();
+    Press(Button(action));
+    ClickCanvas({400, 100}, true);
+    ClickCanvas({400, 300}, true);
+    ExpectArmed(action, FrameCanvas::kToolBlock);
+    ClickCanvas({400, 500});
+    ExpectDesign();
+    ASSERT_EQ(Blocks().size(), 4u);
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_EQ(Blocks()[i]->Text(), action);
+        EXPECT_EQ(Blocks()[i]->Kind(), ShapeKind::Logic);
+    }
     EXPECT_EQ(pickerOpened_, 1);
 }
 
@@ -378,6 +395,18 @@ TEST_F(PaletteTest, ButtonDrawsItsStateAndSizesToItsLabel) {
     button->SetPressed(false);
     button->SetLabel("A much longer label than before");
     EXPECT_GT(button->GetBestSize().x, text.x + 32);
+}
+
+// The panes may go first (the frame closes) or the palette may (the main window's members
+// go before its children); neither leaves a handler behind that reaches a dead object.
+TEST_F(PaletteTest, PanesAndPaletteGoInEitherOrder) {
+    Press(Button(library_.EventBlockNames().front()));
+    frame_->Destroy();
+    wxTheApp->ProcessIdle();
+    frame_ = nullptr;
+    EXPECT_EQ(palette_->Tree(), nullptr);
+    EXPECT_EQ(palette_->Toolbar(), nullptr);
+    palette_.reset();
 }
 
 }  // namespace
