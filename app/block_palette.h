@@ -6,8 +6,8 @@
 //
 // Not a window: it creates its two panes under the parent given, and the main window docks
 // TreePane() and Toolbar(). The main window calls Rebuild after loading a library and
-// ToolModeChanged from FrameCanvas::onToolModeChanged. It must outlive neither the canvas
-// nor the prompts; it unbinds itself from panes that are still alive when it goes.
+// ToolModeChanged from FrameCanvas::onToolModeChanged. The canvas and the prompts must
+// outlive it; it unbinds itself from panes that are still alive when it goes.
 
 #include <wx/panel.h>
 #include <wx/weakref.h>
