@@ -6,7 +6,6 @@
 #include <wx/clrpicker.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
-#include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/mimetype.h>
 #include <wx/notebook.h>
@@ -18,13 +17,13 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
-#include <wx/treectrl.h>
 #include <wx/utils.h>
 
 #include <chrono>
 #include <future>
 #include <optional>
 
+#include "app/block_palette.h"
 #include "app/options_dialog.h"
 #include "app/output_panes.h"
 #include "app/property_panel.h"
@@ -137,7 +136,9 @@ MainFrm::MainFrm(const std::string& applicationDirectory, const std::string& use
 MainFrm::~MainFrm() {
     document_.Unsubscribe(documentListener_);
     panes_.UnInit();
-    // The canvas follows the document and the selection, which go with this object's members.
+    // The palette arms the canvas, and the canvas follows the document and the selection, which
+    // go with this object's members.
+    palette_.reset();
     if (canvas_) canvas_->Destroy();
     canvas_ = nullptr;
 }
@@ -277,7 +278,8 @@ void MainFrm::BuildPanes() {
 
     auto* host = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
     canvas_ = new FrameCanvas(host, document_, library_, &selection_);
-    canvas_->onToolModeChanged = [this](int) {
+    canvas_->onToolModeChanged = [this](int mode) {
+        if (palette_) palette_->ToolModeChanged(mode);
         if (GetToolBar()) GetToolBar()->UpdateWindowUI();
     };
     canvas_->onScaleChanged = [this](double scale) {
@@ -287,13 +289,7 @@ void MainFrm::BuildPanes() {
     hostSizer->Add(canvas_, 1, wxEXPAND);
     host->SetSizer(hostSizer);
 
-    blockToolbar_ = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_MULTILINE);
-    blockTree_ = new wxTreeCtrl(this, ID_BLOCK_TREE, wxDefaultPosition, wxDefaultSize, wxTR_DEFAULT_STYLE);
-    auto* images = new wxImageList(16, 16);
-    for (ToolPicture picture :
-         {ToolPicture::TreeStart, ToolPicture::TreeBlock, ToolPicture::TreeCategory, ToolPicture::TreeUserBlock})
-        images->Add(wxBitmap(DrawToolPicture(picture).ConvertToImage().Size(wxSize(16, 16), wxPoint(0, 0))));
-    blockTree_->AssignImageList(images);
+    palette_ = std::make_unique<BlockPalette>(this, *canvas_, *prompts_, settings_.treeBBSelected);
 
     output_ = std::make_unique<OutputPanes>(this);
 
@@ -304,22 +300,22 @@ void MainFrm::BuildPanes() {
     };
 
     panes_.AddPane(host, wxAuiPaneInfo().Name("m_panel1").Caption("Objects").CenterPane().PaneBorder(true).Resizable());
-    panes_.AddPane(blockToolbar_, wxAuiPaneInfo()
-                                      .Name("m_panel2")
-                                      .Caption("Building Blocks - Toolbar")
-                                      .Top()
-                                      .BestSize(100, 47)
-                                      .Gripper()
-                                      .PinButton()
-                                      .LeftDockable(false)
-                                      .RightDockable(false));
-    panes_.AddPane(blockTree_, wxAuiPaneInfo()
-                                   .Name("m_panel21")
-                                   .Caption("Building Blocks - Tree View")
-                                   .Left()
-                                   .BestSize(250, 150)
-                                   .Gripper()
-                                   .PinButton());
+    panes_.AddPane(palette_->Toolbar(), wxAuiPaneInfo()
+                                            .Name("m_panel2")
+                                            .Caption("Building Blocks - Toolbar")
+                                            .Top()
+                                            .BestSize(100, 64)
+                                            .Gripper()
+                                            .PinButton()
+                                            .LeftDockable(false)
+                                            .RightDockable(false));
+    panes_.AddPane(palette_->TreePane(), wxAuiPaneInfo()
+                                             .Name("m_panel21")
+                                             .Caption("Building Blocks - Tree View")
+                                             .Left()
+                                             .BestSize(250, 150)
+                                             .Gripper()
+                                             .PinButton());
     panes_.AddPane(
         output_->Pane(),
         wxAuiPaneInfo().Name("m_panel3").Caption("Output").Bottom().BestSize(480, 200).Gripper().PinButton());
@@ -356,6 +352,7 @@ void MainFrm::ApplyMode() {
     }
     SetStatusText(Utf8(ModeStatusText(mode_)), 2);
     if (properties_) properties_->RefreshProperties();  // the indicator database is the mode's
+    if (palette_) palette_->Rebuild(library_, mode_);
     modeSelector_->SetSelection(mode_ < static_cast<int>(modeSelector_->GetCount()) ? mode_ : wxNOT_FOUND);
     if (canvas_) canvas_->SetToolMode(FrameCanvas::kToolDesign);
 }

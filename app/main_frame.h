@@ -31,6 +31,7 @@ class wxTreeCtrl;
 namespace vexan {
 
 class FrameCanvas;
+class BlockPalette;
 class OutputPanes;
 class PropertyPanel;
 
@@ -111,6 +112,7 @@ public:
     FrameCanvas* Canvas() const { return canvas_; }
     SelectionModel& Selection() { return selection_; }
     PropertyPanel& Properties() const { return *properties_; }
+    BlockPalette& Palette() const { return *palette_; }
     wxStyledTextCtrl* SourcePane() const;
     wxTextCtrl* CompilationPane() const;
     wxFileHistory& RecentFiles() { return history_; }
@@ -201,8 +203,7 @@ private:
     std::unique_ptr<OutputPanes> output_;
     PropertySync propertySync_;  // cleared while the expression dialog edits a value
     std::unique_ptr<PropertyPanel> properties_;
-    wxTreeCtrl* blockTree_ = nullptr;
-    wxNotebook* blockToolbar_ = nullptr;
+    std::unique_ptr<BlockPalette> palette_;
     wxChoice* modeSelector_ = nullptr;
     wxColourPickerCtrl* hoverPicker_ = nullptr;
     wxSlider* scaleSlider_ = nullptr;

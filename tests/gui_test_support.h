@@ -32,13 +32,15 @@ inline void FailOnAssert(const wxString& file, int line, const wxString& functio
         << "wx assertion in " << function << ": " << condition << " " << message;
 }
 
-// What the screen shows of the window, saved as a PNG picture at path.
-inline bool SaveWindowPicture(wxWindow* window, const std::string& path) {
+// What the screen shows of a window, saved as a PNG in the test's artefact folder
+// (VEXAN_ARTEFACT_DIR) so that a person can look at it.
+// zoom > 1 enlarges the picture pixel for pixel, for looking at one-pixel frames.
+inline void SaveWindowPicture(wxWindow* window, const std::string& name, int zoom = 1) {
     window->Refresh();
     window->Update();
-    for (int i = 0; i < 10; ++i) {  // the display server shows the repaint a little later
+    for (int i = 0; i < 20; ++i) {  // the display server shows the repaint a little later
         wxYield();
-        wxMilliSleep(10);
+        wxMilliSleep(20);
     }
     const wxRect rect = window->GetScreenRect();
     wxBitmap bitmap(rect.width, rect.height, 24);
@@ -46,7 +48,10 @@ inline bool SaveWindowPicture(wxWindow* window, const std::string& path) {
     wxScreenDC screen;
     memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
     memory.SelectObject(wxNullBitmap);
-    return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG);
+    wxImage image = bitmap.ConvertToImage();
+    if (zoom > 1) image.Rescale(rect.width * zoom, rect.height * zoom, wxIMAGE_QUALITY_NEAREST);
+    EXPECT_TRUE(image.SaveFile(std::string(VEXAN_ARTEFACT_DIR) + "/" + name, wxBITMAP_TYPE_PNG))
+        << rect.width << "x" << rect.height;
 }
 
 // Starts the toolkit (the main of each GUI test implements GuiTestApp); false, after saying

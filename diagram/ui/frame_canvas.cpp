@@ -13,6 +13,7 @@
 
 #include "diagram/diagram_clipboard.h"
 #include "diagram/selection.h"
+#include "diagram/ui/block_drop.h"
 #include "diagram/ui/new_block_dialog.h"
 #include "diagram/ui/shape_painter.h"
 #include "engine/block_schema.h"
@@ -91,6 +92,8 @@ FrameCanvas::FrameCanvas(wxWindow* parent, DiagramDocument& document, const ktfx
     Bind(wxEVT_LEAVE_WINDOW, &FrameCanvas::OnLeave, this);
     Bind(wxEVT_KEY_DOWN, &FrameCanvas::OnKeyDown, this);
     Bind(wxEVT_MOUSEWHEEL, &FrameCanvas::OnWheel, this);
+    SetDropTarget(
+        new BlockDropTarget([this](const std::string& name, const wxPoint& at) { return PlaceNamedBlock(name, at); }));
     UpdateVirtualSize();
 }
 
@@ -102,8 +105,9 @@ FrameCanvas::~FrameCanvas() {
 void FrameCanvas::SetToolMode(int mode) {
     if (drag_ == Drag::Arrow) drag_ = Drag::None;
     arrowSource_ = kNoShape;
-    const bool changed = mode != toolMode_;
+    const bool changed = mode != toolMode_ || !armedBlock_.empty();  // disarming is a change to the palette
     toolMode_ = mode;
+    armedBlock_.clear();
     hoverHandle_ = -1;
     SetCursor(mode == kToolDesign ? wxNullCursor : wxCursor(wxCURSOR_CROSS));
     Refresh(false);
@@ -378,25 +382,51 @@ void FrameCanvas::PaintOn(wxDC& dc) {
     ShapePainter(dc).Draw(preview_ ? *preview_ : document_.Get(), view, area);
 }
 
+void FrameCanvas::ArmBlock(const std::string& name) {
+    const ktfx::Block* block = library_.FindByName(name);
+    SetToolMode(block && block->type == ktfx::BlockType::OnEvent ? kToolStart : kToolBlock);
+    armedBlock_ = name;
+}
+
 void FrameCanvas::PlaceBlock(RealPoint at, bool start, bool keepTool) {
-    const std::vector<std::string> names = start ? library_.EventBlockNames() : library_.ActionBlockNames();
-    const std::optional<std::string> name = pickBlock ? pickBlock(names) : std::nullopt;
+    std::optional<std::string> name;
+    if (const ktfx::Block* armed = armedBlock_.empty() ? nullptr : library_.FindByName(armedBlock_)) {
+        name = armedBlock_;
+        start = armed->type == ktfx::BlockType::OnEvent;
+    } else {
+        const std::vector<std::string> names = start ? library_.EventBlockNames() : library_.ActionBlockNames();
+        name = pickBlock ? pickBlock(names) : std::nullopt;
+    }
     if (!name || name->empty()) return;  // cancelled: the tool stays
-    const std::string blockText = library_.BlockText(*name);
+    const ShapeId placed = AddBlockShape(*name, start, at);
+    if (placed == kNoShape) return;
+    selection_.Set({placed});
+    FinishPlacement(keepTool);
+}
+
+bool FrameCanvas::PlaceNamedBlock(const std::string& name, const wxPoint& device) {
+    const ktfx::Block* block = library_.FindByName(name);
+    if (!block) return false;
+    const ShapeId placed = AddBlockShape(name, block->type == ktfx::BlockType::OnEvent, Snap(ToDiagram(device)));
+    if (placed == kNoShape) return false;
+    selection_.Set({placed});
+    UpdateVirtualSize();
+    Refresh(false);
+    return true;
+}
+
+ShapeId FrameCanvas::AddBlockShape(const std::string& name, bool start, RealPoint at) {
+    const std::string blockText = library_.BlockText(name);
     WxTextMeasurer measurer;
-    ShapeId placed = kNoShape;
     try {
-        placed = document_.Edit([&](Diagram& diagram) {
+        return document_.Edit([&](Diagram& diagram) {
             return diagram
-                .AddShape(
-                    Shape::NewBlock(start ? ShapeKind::RLogic : ShapeKind::Logic, *name, blockText, at, &measurer))
+                .AddShape(Shape::NewBlock(start ? ShapeKind::RLogic : ShapeKind::Logic, name, blockText, at, &measurer))
                 .Id();
         });
     } catch (const ktco::ExceptionCo&) {
-        return;  // the diagram refuses the class: nothing placed
+        return kNoShape;  // the diagram refuses the class: nothing placed
     }
-    selection_.Set({placed});
-    FinishPlacement(keepTool);
 }
 
 void FrameCanvas::PlaceNote(RealPoint at, bool keepTool) {

@@ -44,6 +44,13 @@ public:
     void SetToolMode(int mode);
     int ToolMode() const { return toolMode_; }
     std::function<void(int)> onToolModeChanged;  // the frame updates its toolbar/menu checks
+    // Arms the canvas to place that library block at the next click, without the picker: tool
+    // kToolStart for a start block (type 0), else kToolBlock. SetToolMode to any tool clears it.
+    void ArmBlock(const std::string& name);
+    const std::string& ArmedBlock() const { return armedBlock_; }  // empty: the next placement opens the picker
+    // Places the library block of that name at a device point (a drop from the palette), as one
+    // edit, and selects it; false when the library has no such block.
+    bool PlaceNamedBlock(const std::string& name, const wxPoint& device);
     std::function<void(double)> onScaleChanged;  // Ctrl+wheel zoom: the frame moves its slider
 
     // Scale, hover colour and grid are saved with the diagram but do not mark it modified.
@@ -99,6 +106,7 @@ private:
     void OnWheel(wxMouseEvent& event);
 
     void PlaceBlock(RealPoint at, bool start, bool keepTool);
+    ShapeId AddBlockShape(const std::string& name, bool start, RealPoint at);
     void PlaceNote(RealPoint at, bool keepTool);
     void FinishArrow(ShapeId target);
     bool TakeArrowEnd(RealPoint point);
@@ -128,6 +136,7 @@ private:
     SelectionModel& selection_;
     SelectionModel::ListenerId selectionListener_ = 0;
     DiagramDocument::ListenerId documentListener_ = 0;
+    std::string armedBlock_;
     ShapeId hover_ = kNoShape;
     int hoverHandle_ = -1;  // the selection's resize handle under the mouse
 

@@ -8,13 +8,13 @@
 
 #include "diagram/diagram_file.h"
 #include "engine/call_arguments.h"
+#include "engine/palette.h"
 #include "indicator_signatures.h"
 #include "ktco/config_file.h"
 #include "ktco/exception_co.h"
 #include "ktco/list_files.h"
 #include "ktco/text.h"
 #include "settings/generator_mode.h"
-#include "tools/catalogue-doc/palette.h"
 
 namespace vexan_test {
 
@@ -118,7 +118,8 @@ std::vector<std::string> LintBlock(const ktfx::Block& block, int mode) {
     const bool freeCode = block.type == ktfx::BlockType::CustomUtility || block.type == ktfx::BlockType::CustomUser;
     bool bodyHasNext = false;
     for (const std::string& line : block.body) bodyHasNext = bodyHasNext || line.find("~next~") != std::string::npos;
-    if (freeCode && bodyHasNext) problem("~next~ in a block of type " + ktfx::BlockTypeText(block.type) + ", which no arrow follows");
+    if (freeCode && bodyHasNext)
+        problem("~next~ in a block of type " + ktfx::BlockTypeText(block.type) + ", which no arrow follows");
     if (!freeCode && !bodyHasNext) problem("no ~next~ in the body, so the blocks after it never run");
 
     std::map<std::string, int> uses;
@@ -135,9 +136,8 @@ std::vector<std::string> LintBlock(const ktfx::Block& block, int mode) {
         // once the parameter is a variable (global, external, or exported by the trader).
         if (param.id == block.id) problem(which + ": the id '" + param.id + "' is the block's id too");
         if (IsBlank(param.category)) problem(which + ": no category");
-        if (!param.acceptedValues.empty() &&
-            std::find(param.acceptedValues.begin(), param.acceptedValues.end(), param.value) ==
-                param.acceptedValues.end())
+        if (!param.acceptedValues.empty() && std::find(param.acceptedValues.begin(), param.acceptedValues.end(),
+                                                       param.value) == param.acceptedValues.end())
             problem(which + ": the default '" + param.value + "' is not among the accepted values " +
                     param.AcceptedValuesText());
         if (param.type == ktfx::ParamType::Function) {
@@ -157,9 +157,10 @@ std::vector<std::string> LintBlock(const ktfx::Block& block, int mode) {
             if (signature != signatures.end()) {
                 const std::size_t expected = static_cast<std::size_t>(signature->second + (mt5 ? 2 : 0));
                 if (call.arguments.size() != expected)
-                    problem(which + ": the default " + param.value + " has " + std::to_string(call.arguments.size()) +
-                            " arguments, " + function + " needs " + std::to_string(expected) +
-                            (mt5 ? " (symbol, timeframe, inputs, buffer, shift)" : " (symbol, timeframe, inputs, shift)"));
+                    problem(
+                        which + ": the default " + param.value + " has " + std::to_string(call.arguments.size()) +
+                        " arguments, " + function + " needs " + std::to_string(expected) +
+                        (mt5 ? " (symbol, timeframe, inputs, buffer, shift)" : " (symbol, timeframe, inputs, shift)"));
             }
         }
         // A global_custom value goes into the program as it is; nothing refers to it.
@@ -184,7 +185,8 @@ std::vector<std::string> LintDefinitionText(const std::string& fileName, const s
     const std::string prefix = BlockPrefix(mode, block.name.empty() ? fileName : block.name);
     auto problem = [&](const std::string& what) { problems.push_back(prefix + what); };
 
-    if (fileName != block.name + ".def") problem("the file is named '" + fileName + "', expected '" + block.name + ".def'");
+    if (fileName != block.name + ".def")
+        problem("the file is named '" + fileName + "', expected '" + block.name + ".def'");
 
     std::string::size_type start = 0;
     int line = 1;
@@ -202,7 +204,7 @@ std::vector<std::string> LintDefinitionText(const std::string& fileName, const s
     }
 
     // The keys the loader reads, as it numbers them.
-    std::set<std::string> read{"block.name", "block.id",      "block.desc",   "block.developer",
+    std::set<std::string> read{"block.name",    "block.id",      "block.desc",    "block.developer",
                                "block.version", "block.genmode", "block.builtin", "block.type"};
     auto lines = [&](const char* fragment, std::size_t count) {
         for (std::size_t n = 1; n <= count; ++n) read.insert("block." + std::to_string(n) + "." + fragment);
@@ -225,7 +227,8 @@ std::vector<std::string> LintDefinitionText(const std::string& fileName, const s
         }
         const std::string bare = key.substr(0, key.size() - 2);
         if (!seen.insert(bare).second) problem("the key '" + key + "' occurs twice; the first one counts");
-        if (!read.count(bare)) problem("the key '" + key + "' is never read (a gap in the numbering or a misspelt key)");
+        if (!read.count(bare))
+            problem("the key '" + key + "' is never read (a gap in the numbering or a misspelt key)");
     }
 
     ktfx::BlockType type;
@@ -253,9 +256,11 @@ std::vector<std::string> LintMode(int mode, const ktfx::BlockList& blocks,
     std::map<std::string, int> names;
     for (const ktfx::Block& block : blocks) ++names[block.name];
     for (const auto& [name, count] : names)
-        if (count > 1) problems.push_back(prefix + "the block name '" + name + "' is used by " + std::to_string(count) + " blocks");
+        if (count > 1)
+            problems.push_back(prefix + "the block name '" + name + "' is used by " + std::to_string(count) +
+                               " blocks");
 
-    const auto categories = vexan_catalogue::PaletteCategories(mode);
+    const auto categories = ktfx::PaletteCategories(mode);
     auto countOf = [&](ktfx::BlockType type) {
         return std::count_if(blocks.begin(), blocks.end(), [&](const ktfx::Block& b) { return b.type == type; });
     };
@@ -269,7 +274,8 @@ std::vector<std::string> LintMode(int mode, const ktfx::BlockList& blocks,
     for (const ktfx::Block& block : blocks) {
         bool shown = false;
         for (const auto& category : categories)
-            shown = shown || std::find(category.types.begin(), category.types.end(), block.type) != category.types.end();
+            shown =
+                shown || std::find(category.types.begin(), category.types.end(), block.type) != category.types.end();
         if (!shown)
             problems.push_back(BlockPrefix(mode, block.name) + "its type '" + ktfx::BlockTypeText(block.type) +
                                "' is in no palette category of this mode");

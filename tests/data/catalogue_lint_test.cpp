@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "diagram/diagram_file.h"
+#include "engine/palette.h"
 #include "ktco/text.h"
 #include "test_support.h"
-#include "tools/catalogue-doc/palette.h"
 
 namespace vexan_test {
 namespace {
@@ -95,8 +95,8 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 // The same block for MetaTrader 5: genmode 2 and the buffer before the shift.
 std::string GoodMt5Definition() {
-    return Replaced(Replaced(GoodDefinition(), "block.genmode.1=0", "block.genmode.1=2"),
-                    "PRICE_CLOSE, current)", "PRICE_CLOSE, 0, current)");
+    return Replaced(Replaced(GoodDefinition(), "block.genmode.1=0", "block.genmode.1=2"), "PRICE_CLOSE, current)",
+                    "PRICE_CLOSE, 0, current)");
 }
 
 TEST(CatalogueLint, GoodDefinitionsPass) {
@@ -108,7 +108,9 @@ TEST(CatalogueLint, EachBrokenDefinitionIsNamedWithItsProblem) {
     const std::string good = GoodDefinition();
     auto edit = [&](const std::string& from, const std::string& to) { return Replaced(good, from, to); };
     const std::string mt5 = GoodMt5Definition();
-    auto name = [&](const std::string& newName) { return edit("block.name.1=Spread Filter", "block.name.1=" + newName); };
+    auto name = [&](const std::string& newName) {
+        return edit("block.name.1=Spread Filter", "block.name.1=" + newName);
+    };
     const struct {
         const char* what;
         std::string text;
@@ -132,15 +134,22 @@ TEST(CatalogueLint, EachBrokenDefinitionIsNamedWithItsProblem) {
         {"other mode", edit("block.genmode.1=0", "block.genmode.1=2"), "genmode is 2"},
         {"no description", edit("block.desc.1=Passes when the spread is below the limit.", "block.desc.1= "),
          "no description"},
-        {"blank category", edit("param.1.category.1=Limits", "param.1.category.1=  "), "parameter 'Spread limit': no category"},
+        {"blank category", edit("param.1.category.1=Limits", "param.1.category.1=  "),
+         "parameter 'Spread limit': no category"},
         {"default not accepted", edit("param.2.value.1=1", "param.2.value.1=3"), "the default '3' is not among"},
         {"block id with a blank", edit("block.id.1=SpreadFilter", "block.id.1=Spread Filter"), "not an MQL identifier"},
         {"parameter id twice", edit("param.2.id.1=Mode", "param.2.id.1=Limit"), "the id 'Limit' is used twice"},
         {"parameter id equal to the block id", edit("block.id.1=SpreadFilter", "block.id.1=Limit"),
          "the id 'Limit' is the block's id too"},
-        {"LF line ends", [&] { std::string t = good; ktco::ReplaceAll(t, "\r\n", "\n"); return t; }(),
+        {"LF line ends",
+         [&] {
+             std::string t = good;
+             ktco::ReplaceAll(t, "\r\n", "\n");
+             return t;
+         }(),
          "use CR LF"},
-        {"key without suffix", edit("block.version.1=", "block.version="), "the key 'block.version' lacks the suffix .1"},
+        {"key without suffix", edit("block.version.1=", "block.version="),
+         "the key 'block.version' lacks the suffix .1"},
         {"gap in the body lines", edit("block.4.body.1=}", "block.5.body.1=}"), "'block.5.body.1' is never read"},
         {"misspelt key", edit("param.1.hidden.1", "param.1.hiden.1"), "'param.1.hiden.1' is never read"},
         {"unknown block type", edit("block.type.1=filter", "block.type.1=filters"), "unknown block type 'filters'"},
@@ -177,7 +186,7 @@ ktfx::Block MakeBlock(const std::string& name, ktfx::BlockType type) {
 // One block in each category the mode fills, each used by a diagram.
 ktfx::BlockList FullMode(int mode, std::set<std::string>& used) {
     ktfx::BlockList blocks;
-    for (const auto& category : vexan_catalogue::PaletteCategories(mode)) {
+    for (const auto& category : ktfx::PaletteCategories(mode)) {
         if (category.userOnly) continue;
         blocks.push_back(MakeBlock(category.label + " Block", category.types.front()));
         used.insert(blocks.back().name);
@@ -197,23 +206,30 @@ TEST(CatalogueLint, ModeLevelProblems) {
         {"complete indicator MT5", 3, [](auto&, auto&) {}, nullptr},
         {"duplicate name", 0, [](auto& b, auto&) { b.push_back(MakeBlock("Buy Block", T::OrderSell)); },
          "ea4: the block name 'Buy Block' is used by 2 blocks"},
-        {"no start block", 2,
-         [](auto& b, auto&) { b.erase(b.begin()); },
-         "ea5: no start block"},
+        {"no start block", 2, [](auto& b, auto&) { b.erase(b.begin()); }, "ea5: no start block"},
         {"empty category", 0,
-         [](auto& b, auto&) { b.erase(std::remove_if(b.begin(), b.end(), [](auto& x) { return x.type == T::History; }), b.end()); },
+         [](auto& b, auto&) {
+             b.erase(std::remove_if(b.begin(), b.end(), [](auto& x) { return x.type == T::History; }), b.end());
+         },
          "ea4: the palette category 'History' holds no block"},
         {"custom filled by its second type", 1,
          [](auto& b, auto& u) {
-             for (auto& x : b) if (x.type == T::Custom) x.type = T::CustomUtility;
+             for (auto& x : b)
+                 if (x.type == T::Custom) x.type = T::CustomUtility;
              (void)u;
          },
          nullptr},
         {"type the mode does not show", 2,
-         [](auto& b, auto& u) { b.push_back(MakeBlock("Virtual Stop", T::Virtuals)); u.insert("Virtual Stop"); },
+         [](auto& b, auto& u) {
+             b.push_back(MakeBlock("Virtual Stop", T::Virtuals));
+             u.insert("Virtual Stop");
+         },
          "ea5: block 'Virtual Stop': its type 'virtuals' is in no palette category"},
         {"EA block in an indicator mode", 1,
-         [](auto& b, auto& u) { b.push_back(MakeBlock("Buy Now", T::OrderBuy)); u.insert("Buy Now"); },
+         [](auto& b, auto& u) {
+             b.push_back(MakeBlock("Buy Now", T::OrderBuy));
+             u.insert("Buy Now");
+         },
          "ci4: block 'Buy Now': its type 'orderbuy' is in no palette category"},
         {"block in no diagram", 0, [](auto&, auto& u) { u.erase("Filters Block"); },
          "ea4: block 'Filters Block': used by no diagram in templates/*.ea4"},

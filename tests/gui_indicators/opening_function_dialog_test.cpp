@@ -82,8 +82,7 @@ TEST_F(OpeningFunctionTest, ComposesAnIndicatorCallFromItsControlsAndReadsItBack
 
     // Every control lies inside the dialog, below the one above it.
     dialog.Show();
-    EXPECT_TRUE(
-        vexan_test::SaveWindowPicture(&dialog, std::string(VEXAN_ARTEFACT_DIR) + "/opening-function-dialog.png"));
+    vexan_test::SaveWindowPicture(&dialog, "opening-function-dialog.png");
     const wxRect client(dialog.ClientToScreen(wxPoint(0, 0)), dialog.GetClientSize());
     EXPECT_TRUE(client.Contains(dialog.Row(0).value->GetParent()->GetScreenRect()));  // the group box
     int bottom = dialog.TimeframeList()->GetScreenRect().GetBottom();

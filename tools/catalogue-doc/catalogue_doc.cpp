@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "engine/block_schema.h"
+#include "engine/palette.h"
 #include "ktco/text.h"
-#include "palette.h"
 #include "settings/generator_mode.h"
 
 namespace vexan_catalogue {
@@ -69,18 +69,16 @@ std::string CatalogueMarkdown(const std::string& dataDir) {
         out << "## " << kModeTitles[mode] << "\n\n";
 
         std::set<ktfx::BlockType> shown;
-        for (const PaletteCategory& category : PaletteCategories(mode)) {
-            out << "### " << category.label << "\n\n";
+        for (const ktfx::PaletteGroup& group : ktfx::PaletteContents(schema, mode)) {
+            out << "### " << group.category.label << "\n\n";
+            shown.insert(group.category.types.begin(), group.category.types.end());
             std::set<std::string> written;
-            for (ktfx::BlockType type : category.types) {
-                shown.insert(type);
-                for (const std::string& name : schema.NamesOfType(type)) {
-                    if (!written.insert(name).second) continue;
-                    if (const ktfx::Block* block = schema.FindByName(name)) WriteBlock(out, *block);
-                }
+            for (const ktfx::PaletteEntry& entry : group.entries) {
+                if (!written.insert(entry.name).second) continue;
+                if (const ktfx::Block* block = schema.FindByName(entry.name)) WriteBlock(out, *block);
             }
             if (written.empty())
-                out << (category.userOnly ? "The user's own blocks; none ship.\n\n" : "No blocks yet.\n\n");
+                out << (group.category.userOnly ? "The user's own blocks; none ship.\n\n" : "No blocks yet.\n\n");
         }
         bool heading = false;
         for (const ktfx::Block& block : schema.Blocks()) {
