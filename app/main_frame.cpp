@@ -70,7 +70,7 @@ std::optional<Alignment> AlignmentOf(int id) {
     return kOrder[id - MainFrm::ID_ALIGN_LEFT];
 }
 
-int ToolModeOf(int id) {
+std::optional<FrameCanvas::Tool> ToolModeOf(int id) {
     switch (id) {
         case MainFrm::ID_TOOL_DESIGN:
             return FrameCanvas::kToolDesign;
@@ -83,7 +83,7 @@ int ToolModeOf(int id) {
         case MainFrm::ID_TOOL_LINE:
             return FrameCanvas::kToolArrow;
     }
-    return -1;
+    return std::nullopt;
 }
 
 wxString Utf8(const std::string& text) { return wxString::FromUTF8(text); }
@@ -278,7 +278,7 @@ void MainFrm::BuildPanes() {
 
     auto* host = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
     canvas_ = new FrameCanvas(host, document_, library_, &selection_);
-    canvas_->onToolModeChanged = [this](int mode) {
+    canvas_->onToolModeChanged = [this](FrameCanvas::Tool mode) {
         if (palette_) palette_->ToolModeChanged(mode);
         if (GetToolBar()) GetToolBar()->UpdateWindowUI();
     };
@@ -645,8 +645,7 @@ void MainFrm::OnTool(wxCommandEvent& event) {
         canvas_->Align(*alignment);
         return;
     }
-    const int mode = ToolModeOf(event.GetId());
-    if (mode >= 0) canvas_->SetToolMode(mode);
+    if (const auto mode = ToolModeOf(event.GetId())) canvas_->SetToolMode(*mode);
 }
 
 void MainFrm::OnUpdateTool(wxUpdateUIEvent& event) {
@@ -658,9 +657,8 @@ void MainFrm::OnUpdateTool(wxUpdateUIEvent& event) {
         event.Enable(canvas_->CanAlign());
         return;
     }
-    const int mode = ToolModeOf(event.GetId());
-    if (mode >= 0)
-        event.Check(canvas_->ToolMode() == mode);
+    if (const auto mode = ToolModeOf(event.GetId()))
+        event.Check(canvas_->ToolMode() == *mode);
     else
         event.Enable(false);
 }

@@ -102,7 +102,7 @@ FrameCanvas::~FrameCanvas() {
     document_.Unsubscribe(documentListener_);
 }
 
-void FrameCanvas::SetToolMode(int mode) {
+void FrameCanvas::SetToolMode(Tool mode) {
     if (drag_ == Drag::Arrow) drag_ = Drag::None;
     arrowSource_ = kNoShape;
     const bool changed = mode != toolMode_ || !armedBlock_.empty();  // disarming is a change to the palette

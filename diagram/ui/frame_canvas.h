@@ -27,23 +27,23 @@ namespace vexan {
 // key input into edits through DiagramDocument::Edit. Geometry lives in shape_geometry.h.
 class FrameCanvas : public wxScrolledWindow {
 public:
-    // Tool mode codes of the main window.
-    static constexpr int kToolDesign = 0;
-    static constexpr int kToolBlock = 1;   // Rectangle: a block picked from the actions
-    static constexpr int kToolStart = 3;   // RoundRect: a start block picked from the events
-    static constexpr int kToolArrow = 10;  // Polyline: press on a shape, release on another
-    static constexpr int kToolNote = 8;    // Editable text
+    // What the next press on the canvas does; the values are the main window's tool mode codes.
+    enum Tool : int {
+        kToolDesign = 0,
+        kToolBlock = 1,   // Rectangle: a block, the armed one or one picked from the actions
+        kToolStart = 3,   // RoundRect: a start block, the armed one or one picked from the events
+        kToolNote = 8,    // Editable text
+        kToolArrow = 10,  // Polyline: press on a shape, release on another
+    };
 
-    // The selection is shared with the panes that follow it; without one the canvas keeps its own.
-    // The document and a given selection must outlive the canvas.
     FrameCanvas(wxWindow* parent, DiagramDocument& document, const ktfx::BlockSchema& library,
                 SelectionModel* selection = nullptr);
     ~FrameCanvas() override;
 
     // A placement clicks once and returns to design mode (Ctrl held: the tool stays).
-    void SetToolMode(int mode);
-    int ToolMode() const { return toolMode_; }
-    std::function<void(int)> onToolModeChanged;  // the frame updates its toolbar/menu checks
+    void SetToolMode(Tool mode);
+    Tool ToolMode() const { return toolMode_; }
+    std::function<void(Tool)> onToolModeChanged;  // the frame updates its toolbar/menu checks
     // Arms the canvas to place that library block at the next click, without the picker: tool
     // kToolStart for a start block (type 0), else kToolBlock. SetToolMode to any tool clears it.
     void ArmBlock(const std::string& name);
@@ -131,7 +131,7 @@ private:
 
     DiagramDocument& document_;
     const ktfx::BlockSchema& library_;
-    int toolMode_ = kToolDesign;
+    Tool toolMode_ = kToolDesign;
     std::unique_ptr<SelectionModel> ownSelection_;
     SelectionModel& selection_;
     SelectionModel::ListenerId selectionListener_ = 0;

@@ -71,7 +71,7 @@ protected:
         library_.LoadFolder(kSource + "/data/current_v7/ea4/defs");
         frame_ = new wxFrame(nullptr, wxID_ANY, "canvas", wxDefaultPosition, wxSize(900, 700));
         canvas_ = new FrameCanvas(frame_, document_, library_);
-        canvas_->onToolModeChanged = [this](int mode) { toolChanges_.push_back(mode); };
+        canvas_->onToolModeChanged = [this](FrameCanvas::Tool mode) { toolChanges_.push_back(mode); };
         frame_->Show();
         wxYield();
     }
@@ -103,7 +103,7 @@ protected:
     }
     RealPoint CentreOf(ShapeId id) { return BoxCentre(ShapeBox(*document_.Get().FindShape(id))); }
 
-    ShapeId PlaceThroughPicker(int tool, RealPoint at, const std::string& name) {
+    ShapeId PlaceThroughPicker(FrameCanvas::Tool tool, RealPoint at, const std::string& name) {
         canvas_->SetToolMode(tool);
         PickInNextPicker(name);
         Click(at);
@@ -283,7 +283,7 @@ TEST_F(CanvasTest, DeleteRemovesTheSelectedBlockWithItsArrowsAndEscapeEndsATool)
     EXPECT_FALSE(document_.Modified());
 
     // Escape leaves a placement tool and a half-drawn arrow.
-    for (int tool : {FrameCanvas::kToolBlock, FrameCanvas::kToolStart, FrameCanvas::kToolNote}) {
+    for (FrameCanvas::Tool tool : {FrameCanvas::kToolBlock, FrameCanvas::kToolStart, FrameCanvas::kToolNote}) {
         canvas_->SetToolMode(tool);
         Key(WXK_ESCAPE);
         EXPECT_EQ(canvas_->ToolMode(), FrameCanvas::kToolDesign) << tool;

@@ -65,7 +65,7 @@ protected:
             return std::optional<std::string>();
         };
         palette_ = std::make_unique<BlockPalette>(frame_, *canvas_, prompts_, hintShown_);
-        canvas_->onToolModeChanged = [this](int mode) { palette_->ToolModeChanged(mode); };
+        canvas_->onToolModeChanged = [this](FrameCanvas::Tool mode) { palette_->ToolModeChanged(mode); };
         auto* below = new wxBoxSizer(wxHORIZONTAL);
         below->Add(palette_->TreePane(), 0, wxEXPAND);
         below->Add(canvas_, 1, wxEXPAND);
