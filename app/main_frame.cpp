@@ -329,7 +329,10 @@ void MainFrm::BuildPanes() {
                                             .PinButton());
     panes_.AddPane(
         properties_->Comments(),
-        wxAuiPaneInfo().Name("m_panel5").Caption("Block Comments").Right().BestSize(230, 500).Gripper().PinButton());
+        wxAuiPaneInfo().Name("m_panel5").Caption("Block Comments").Right().BestSize(230, 140).Gripper().PinButton());
+    // Parameters need the room; the description needs a few lines.
+    panes_.GetPane("m_panel4").dock_proportion = 300000;
+    panes_.GetPane("m_panel5").dock_proportion = 100000;
 }
 
 // Settings, paths and modes.
