@@ -19,11 +19,10 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
-#include <chrono>
-#include <future>
 #include <optional>
 
 #include "app/block_palette.h"
+#include "app/generate_with_ui.h"
 #include "app/options_dialog.h"
 #include "app/output_panes.h"
 #include "app/property_panel.h"
@@ -689,40 +688,14 @@ void MainFrm::OnUpdateGenerateScript(wxUpdateUIEvent& event) { event.Enable(!IsI
 void MainFrm::OnOptions(wxCommandEvent&) { ShowOptions(); }
 
 void MainFrm::Generate(bool script) {
-    output_->Clear();
-    SetStatusText("", 1);
-    Update();
-    wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
-
-    std::string program;
-    try {
-        const ktfx::GenerationInput input = ktfx::GenerationInputOf(document_.Get());
-        SetStatusText("Compilation in progress.", 3);
-        program = ktfx::GenerateModeProgram(input, library_, mode_, script, settings_.sourceIndent);
-    } catch (...) {
-        ShowError(DescribeException(std::current_exception()));
-        return;
-    }
-    output_->SetSource(program);
-
-    // The compiler runs beside the window's thread so that the window still repaints; the
-    // disabler keeps the user from starting anything else meanwhile.
-    ktfx::CompileResult result;
-    {
-        wxBusyCursor busy;
-        wxWindowDisabler disabler;
-        auto compiling = std::async(std::launch::async, ktfx::WriteAndCompile,
-                                    ktfx::CompileRequestFor(settings_, mode_, script, document_.Path(), program));
-        while (compiling.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-            wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI | wxEVT_CATEGORY_TIMER);
-        result = compiling.get();
-    }
-    for (const std::string& message : result.messages) ShowMessage(message);
-    if (!result.report.empty()) output_->SetReport(result.report);
-    if (!result.error.empty()) ShowError(result.error);
-    const CompileStatus status = StatusAfterCompile(result);
-    SetStatusText(Utf8(status.compiledFile), 1);
-    SetStatusText(Utf8(status.verdict), 3);
+    GenerateRequest request;
+    request.diagram = &document_.Get();
+    request.library = &library_;
+    request.settings = &settings_;
+    request.mode = mode_;
+    request.script = script;
+    request.diagramPath = document_.Path();
+    GenerateWithUI(request, *this, *output_, *prompts_);
 }
 
 void MainFrm::OnHelp(wxCommandEvent&) {

@@ -92,8 +92,11 @@ TEST_F(PropertyPanelTest, FollowsTheSelectionAndEachEditIsOneUndoableEdit) {
     ASSERT_NE(ExportedRow("Maximum trades"), nullptr);
     EXPECT_TRUE(ExportedRow("Maximum trades")->GetValue().GetBool());
     frame.Properties().Exported()->ChangePropertyValue(ExportedRow("Maximum trades"), false);
-    for (const auto& p : BlockOnCanvas().params)
-        if (p.name == "Maximum trades") EXPECT_EQ(p.scope, ktfx::ParamScope::Fixed);
+    for (const auto& p : BlockOnCanvas().params) {
+        if (p.name == "Maximum trades") {
+            EXPECT_EQ(p.scope, ktfx::ParamScope::Fixed);
+        }
+    }
 
     // Selecting the start block shows it; an arrow or nothing clears the panel.
     frame.Canvas()->Select({start_});
