@@ -40,6 +40,7 @@ PropertyPanel::PropertyPanel(wxWindow* parent, DiagramDocument& document, Select
                                wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
     comments_->SetBackgroundColour(kPaneBackground);
 
+    parameters_->Bind(wxEVT_PG_CHANGING, &PropertyPanel::OnParameterChanging, this);
     parameters_->Bind(wxEVT_PG_CHANGED, &PropertyPanel::OnParameterChanged, this);
     exported_->Bind(wxEVT_PG_CHANGED, &PropertyPanel::OnExportedChanged, this);
     parameters_->Bind(wxEVT_IDLE, &PropertyPanel::OnIdle, this);
@@ -186,6 +187,18 @@ void PropertyPanel::Commit(const ktfx::BlockChange& change) {
     }
     committing_ = false;
     if (const Shape* shape = document_.Get().FindShape(shown_)) shownText_ = shape->BlockText();
+}
+
+// A block without a name would leave an empty box on the canvas: the edit stays open instead.
+void PropertyPanel::OnParameterChanging(wxPropertyGridEvent& event) {
+    const int index = RowOf(event.GetProperty());
+    if (index < 0 || index >= static_cast<int>(rows_.size())) return;
+    if (rows_[static_cast<std::size_t>(index)].editor != EditorKind::Name) return;
+    if (!event.GetValue().GetString().Trim().Trim(false).empty()) return;
+    event.SetValidationFailureBehavior(wxPG_VFB_STAY_IN_PROPERTY | wxPG_VFB_BEEP | wxPG_VFB_MARK_CELL |
+                                       wxPG_VFB_SHOW_MESSAGE_ON_STATUSBAR);
+    event.SetValidationFailureMessage("The block name can not be empty.");
+    event.Veto();
 }
 
 void PropertyPanel::OnParameterChanged(wxPropertyGridEvent& event) {

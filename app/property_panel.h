@@ -51,6 +51,7 @@ private:
     void Fill(const PropertySheet& sheet);
     void Follow();  // the selection or the shown block's text may have changed
     bool EditorOpen() const;
+    void OnParameterChanging(wxPropertyGridEvent& event);
     void OnParameterChanged(wxPropertyGridEvent& event);
     void OnExportedChanged(wxPropertyGridEvent& event);
     void OnIdle(wxIdleEvent& event);

@@ -115,6 +115,9 @@ TEST_F(PropertyPanelTest, RenamingTheBlockRenamesAndRefitsItsShape) {
     EXPECT_EQ(shape.Text(), "Daily trade cap for the London session");
     EXPECT_EQ(BlockOnCanvas().name, "Daily trade cap for the London session");
     EXPECT_GT(shape.Size().x, width);
+    // An empty name is refused: the block keeps the one it has.
+    frame.Properties().Parameters()->ChangePropertyValue(Row("Name"), "   ");
+    EXPECT_EQ(BlockOnCanvas().name, "Daily trade cap for the London session");
     frame.Canvas()->Undo();
     EXPECT_EQ(frame.Document().Get().FindShape(block_)->Text(), "Max Trades Per Day");
     EXPECT_EQ(frame.Document().Get().FindShape(block_)->Size().x, width);
