@@ -54,6 +54,17 @@ inline void SaveWindowPicture(wxWindow* window, const std::string& name, int zoo
         << rect.width << "x" << rect.height;
 }
 
+// A mouse event at a point of the window, handled as if the user had pressed there.
+inline void SendMouse(wxWindow* window, wxEventType type, const wxPoint& at, bool ctrl = false) {
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.m_x = at.x;
+    event.m_y = at.y;
+    event.SetControlDown(ctrl);
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
 // Starts the toolkit (the main of each GUI test implements GuiTestApp); false, after saying
 // why, when there is no display.
 inline bool StartToolkit(int& argc, char** argv) {

@@ -16,6 +16,7 @@
 #include "diagram/shape_geometry.h"
 #include "diagram/ui/frame_canvas.h"
 #include "engine/generation.h"
+#include "gui_test_support.h"
 #include "sample_source.h"
 #include "window_fixture.h"
 
@@ -38,14 +39,7 @@ protected:
     }
 
     void Mouse(wxEventType type, RealPoint at) {
-        FrameCanvas* canvas = frame_->Canvas();
-        wxMouseEvent event(type);
-        const wxPoint p = canvas->ToDevice(at);
-        event.SetPosition(p);
-        event.m_x = p.x;
-        event.m_y = p.y;
-        event.SetEventObject(canvas);
-        canvas->GetEventHandler()->ProcessEvent(event);
+        vexan_test::SendMouse(frame_->Canvas(), type, frame_->Canvas()->ToDevice(at));
     }
 
     // What the user does for one block: choose it in the tree, click the canvas, type its values.

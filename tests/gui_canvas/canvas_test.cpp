@@ -82,14 +82,7 @@ protected:
     }
 
     void Mouse(wxEventType type, RealPoint at, bool ctrl = false) {
-        wxMouseEvent event(type);
-        const wxPoint p = canvas_->ToDevice(at);
-        event.SetPosition(p);
-        event.m_x = p.x;
-        event.m_y = p.y;
-        event.SetControlDown(ctrl);
-        event.SetEventObject(canvas_);
-        canvas_->GetEventHandler()->ProcessEvent(event);
+        vexan_test::SendMouse(canvas_, type, canvas_->ToDevice(at), ctrl);
     }
     void Click(RealPoint at, bool ctrl = false) {
         Mouse(wxEVT_LEFT_DOWN, at, ctrl);

@@ -130,16 +130,8 @@ protected:
         button->GetEventHandler()->ProcessEvent(event);
     }
     void ClickCanvas(RealPoint at, bool ctrl = false) {
-        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-            wxMouseEvent event(type);
-            const wxPoint p = canvas_->ToDevice(at);
-            event.SetPosition(p);
-            event.m_x = p.x;
-            event.m_y = p.y;
-            event.SetControlDown(ctrl);
-            event.SetEventObject(canvas_);
-            canvas_->GetEventHandler()->ProcessEvent(event);
-        }
+        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP})
+            vexan_test::SendMouse(canvas_, type, canvas_->ToDevice(at), ctrl);
     }
     std::vector<const Shape*> Blocks() const {
         std::vector<const Shape*> blocks;
