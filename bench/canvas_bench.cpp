@@ -114,7 +114,7 @@ void BM_DragInThousandBlockDiagram(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());  // steps per second
     state.counters["paints_per_step"] = double(paints) / double(state.iterations());
     frame->Destroy();
-    wxTheApp->Yield(true);
+    wxTheApp->ProcessIdle();  // the canvas goes before the document it follows
 }
 BENCHMARK(BM_DragInThousandBlockDiagram)->Unit(benchmark::kMillisecond)->MinTime(2);
 

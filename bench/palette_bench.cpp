@@ -3,6 +3,7 @@
 // Run: xvfb-run -a ./build/bench/vexan_palette_bench
 
 #include <benchmark/benchmark.h>
+#include <wx/app.h>
 #include <wx/frame.h>
 
 #include <memory>
@@ -30,6 +31,7 @@ void BM_RebuildPaletteEa4(benchmark::State& state) {
     state.counters["blocks"] = static_cast<double>(palette->Buttons().size());
     palette.reset();
     frame->Destroy();
+    wxTheApp->ProcessIdle();  // the canvas goes before the document it follows
 }
 BENCHMARK(BM_RebuildPaletteEa4)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -786,7 +786,7 @@ int PasteIntoFile(const std::string& path) {
     const std::string problem = canvas->Paste();
     if (problem.empty()) SaveDiagram(document.Get(), path);
     frame->Destroy();
-    wxYield();
+    wxTheApp->ProcessIdle();  // the canvas goes before the document it follows
     if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
     return problem.empty() ? 0 : 1;
 }
