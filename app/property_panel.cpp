@@ -55,8 +55,10 @@ PropertyPanel::~PropertyPanel() {
     document_.Unsubscribe(documentListener_);
 }
 
+// A value being typed is the user's; a row merely selected may be rebuilt under the user.
 bool PropertyPanel::EditorOpen() const {
-    return (mayRebuild && !mayRebuild()) || parameters_->GetEditorControl() || exported_->GetEditorControl();
+    return (mayRebuild && !mayRebuild()) || parameters_->IsEditorsValueModified() ||
+           exported_->IsEditorsValueModified();
 }
 
 // The one selected block shape is shown; the grids are rebuilt only when it or its text changed.
@@ -96,10 +98,18 @@ void PropertyPanel::ShowShape(ShapeId id) {
     }
     const Shape* shape = document_.Get().FindShape(id);
     if (!shape) return;
+    // The same block shown again (after undo or a change elsewhere) keeps the row the user is on.
+    const int selectedRow = id == shown_ ? RowOf(parameters_->GetSelection()) : -1;
     shown_ = id;
     shownText_ = shape->BlockText();
     pending_ = false;
     Fill(PropertySheetOf(shownText_));
+    if (selectedRow < 0) return;
+    for (wxPropertyGridIterator it = parameters_->GetIterator(); !it.AtEnd(); ++it)
+        if (RowOf(*it) == selectedRow) {
+            parameters_->SelectProperty(*it, false);
+            break;
+        }
 }
 
 void PropertyPanel::ClearProperties() {

@@ -80,12 +80,15 @@ TEST_F(PropertyPanelTest, FollowsTheSelectionAndEachEditIsOneUndoableEdit) {
     EXPECT_TRUE(frame.Document().Modified());
     EXPECT_EQ(Row("Maximum trades")->GetValue().GetLong(), 7);
 
-    // Undo brings the old value back, in the block and in the panel.
+    // Undo brings the old value back, in the block and in the panel, also while the row is
+    // selected (its editor shown, nothing typed).
+    frame.Properties().Parameters()->SelectProperty(Row("Maximum trades"), true);
     frame.Canvas()->Undo();
     vexan_test::Settle();
     EXPECT_EQ(ValueOf("Maximum trades"), "3");
     ASSERT_NE(Row("Maximum trades"), nullptr);
     EXPECT_EQ(Row("Maximum trades")->GetValue().GetLong(), 3);
+    EXPECT_EQ(frame.Properties().Parameters()->GetSelection(), Row("Maximum trades")) << "the row stays selected";
     EXPECT_FALSE(frame.Document().Modified()) << "back at the saved state";
 
     // Unchecking an exported parameter makes it fixed.
