@@ -32,6 +32,11 @@ datetime vxLastWarning = 0;
 //+------------------------------------------------------------------+
 int OnInit()
 {
+    // A change of timeframe, symbol or inputs runs OnDeinit and OnInit again without reloading
+    // the program: everything de-initialisation released is made again.
+    vxStarted = false;
+    vxStopped = false;
+    vxBadHandle = false;
     return(VxInit());
 }
 

@@ -54,6 +54,11 @@ int handle4 = 0;
 //+------------------------------------------------------------------+
 int OnInit()
 {
+    // A change of timeframe, symbol or inputs runs OnDeinit and OnInit again without reloading
+    // the program: everything de-initialisation released is made again.
+    vxStarted = false;
+    vxStopped = false;
+    vxBadHandle = false;
     return(VxInit());
 }
 

@@ -260,6 +260,11 @@ void SetLevels(string list)
 
 int OnInit()
 {
+    // A change of timeframe, symbol or inputs runs OnDeinit and OnInit again without reloading
+    // the program: the handles are made anew and the timer was killed.
+    ArrayResize(seriesCache, 0);
+    retryTimer = false;
+    dataPending = false;
     IndicatorSetString(INDICATOR_SHORTNAME, "RSI Histogram");
     objPrefix = StringFormat("%s ", "RSI Histogram");
     maxBars = MaxBars1;

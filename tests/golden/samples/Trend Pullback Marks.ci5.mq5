@@ -256,6 +256,11 @@ void SetLevels(string list)
 
 int OnInit()
 {
+    // A change of timeframe, symbol or inputs runs OnDeinit and OnInit again without reloading
+    // the program: the handles are made anew and the timer was killed.
+    ArrayResize(seriesCache, 0);
+    retryTimer = false;
+    dataPending = false;
     IndicatorSetString(INDICATOR_SHORTNAME, "Trend Pullbacks");
     objPrefix = StringFormat("%s ", "Trend Pullbacks");
     maxBars = MaxBars1;
