@@ -1,5 +1,6 @@
 #include "engine/block_schema.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/output_source.h"
@@ -31,7 +32,72 @@ std::string ReadProgramTemplate(const std::string& path, bool mql5, bool script)
         text += line;
         text += "\r\n";
     }
-    if (mql5 && script) ktco::ReplaceAll(text, "void OnTick(", "void OnStart(");
+    return ProgramTemplateFor(std::move(text), mql5, script);
+}
+
+namespace {
+
+// Removes the function whose definition starts with signature at the start of a line, with the
+// comment lines right above it and one blank line after it; the text stays as it is without one.
+void RemoveFunction(std::string& text, const std::string& signature) {
+    std::size_t at = 0;
+    while ((at = text.find(signature, at)) != std::string::npos && at > 0 && text[at - 1] != '\n') ++at;
+    if (at == std::string::npos) return;
+    const std::size_t open = text.find('{', at);
+    if (open == std::string::npos) return;
+    int depth = 0;
+    std::size_t close = open;
+    for (; close < text.size(); ++close) {
+        if (text[close] == '{') ++depth;
+        if (text[close] == '}' && --depth == 0) break;
+    }
+    if (close >= text.size()) return;
+    std::size_t end = text.find('\n', close);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (text.compare(end, 2, "\r\n") == 0) end += 2;
+    std::size_t begin = at;
+    while (begin > 0) {  // the comment lines describing the function go with it
+        const std::size_t previous = begin >= 2 ? text.rfind('\n', begin - 2) : std::string::npos;
+        const std::size_t lineStart = previous == std::string::npos ? 0 : previous + 1;
+        const std::size_t first = text.find_first_not_of(' ', lineStart);
+        if (first >= begin || text.compare(first, 2, "//") != 0) break;
+        begin = lineStart;
+    }
+    text.erase(begin, end - begin);
+}
+
+bool Trades(const Block& block) {
+    switch (block.type) {
+        case BlockType::Order:
+        case BlockType::OrderMod:
+        case BlockType::OrderBuy:
+        case BlockType::OrderSell:
+        case BlockType::OrderMgm:
+        case BlockType::OrderMgm2:
+        case BlockType::RiskOrder:
+        case BlockType::Martingale:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// An input of the program: a declaration starting a line with the platform's input keyword.
+bool DeclaresInput(const std::string& text, bool mql5) {
+    const std::string keyword = mql5 ? "input " : "extern ";
+    for (std::size_t at = text.find(keyword); at != std::string::npos; at = text.find(keyword, at + 1))
+        if (at == 0 || text[at - 1] == '\n') return true;
+    return mql5 && text.find("\nsinput ") != std::string::npos;
+}
+
+}  // namespace
+
+std::string ProgramTemplateFor(std::string text, bool mql5, bool script) {
+    if (mql5) {
+        if (script) ktco::ReplaceAll(text, "void OnTick(", "void OnStart(");
+    } else {
+        RemoveFunction(text, script ? "void OnTick(" : "void OnStart(");
+    }
     return text;
 }
 
@@ -61,14 +127,19 @@ void ReserveSections(const BlockList& blocks, OutputSource& output) {
 
 void BlockSchema::GenerateProgram(const BlockList& blocks, OutputSource& output, bool mql5, bool script) {
     LoadTemplate(mql5, script);
-    GenerateProgram(blocks, output, mql5, templateText_);
+    GenerateProgram(blocks, output, mql5, script, templateText_);
 }
 
-void BlockSchema::GenerateProgram(const BlockList& blocks, OutputSource& output, bool mql5,
+void BlockSchema::GenerateProgram(const BlockList& blocks, OutputSource& output, bool mql5, bool script,
                                   const std::string& templateText) {
     ReserveSections(blocks, output);
     VariableRegistry registry;
     for (const Block& block : blocks) block.Generate(output, mql5, registry);
+    if (script) {
+        if (DeclaresInput(output.Globals(), mql5) || DeclaresInput(templateText, mql5))
+            output.AddProperties("#property script_show_inputs");
+        if (std::any_of(blocks.begin(), blocks.end(), Trades)) output.AddProperties("#property script_show_confirm");
+    }
     Assemble(output, templateText);
 }
 

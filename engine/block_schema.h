@@ -24,9 +24,12 @@ void ExportByName(const BlockList& list, const std::string& folder, const std::s
 // (empty, "." or "..", separators, wildcard or reserved characters, control characters).
 void CheckBlockFileName(const std::string& name);
 
-// A program template as generation uses it: "\r\n" line ends, and an MQL5 script starts at
-// OnStart instead of OnTick. ExceptionCo when the file cannot be read.
+// A program template as generation uses it: "\r\n" line ends, and the handlers of the program
+// kind (ProgramTemplateFor). ExceptionCo when the file cannot be read.
 std::string ReadProgramTemplate(const std::string& path, bool mql5, bool script);
+// An MQL5 script starts at OnStart instead of OnTick. An MQL4 template holds both handlers: a
+// script keeps only OnStart and an Expert Advisor only OnTick, each without the comment above.
+std::string ProgramTemplateFor(std::string text, bool mql5, bool script);
 
 // The block library of one generator mode with the mode's program template.
 class BlockSchema {
@@ -44,8 +47,9 @@ public:
 
     // The template read from its file, then every block in list order.
     void GenerateProgram(const BlockList& blocks, OutputSource& output, bool mql5, bool script);
-    // Template text + every block in list order; a new variable registry per program. Reads no file.
-    static void GenerateProgram(const BlockList& blocks, OutputSource& output, bool mql5,
+    // Template text + every block in list order; a new variable registry per program. Reads no
+    // file. A script shows its inputs before it runs, and asks for confirmation when it trades.
+    static void GenerateProgram(const BlockList& blocks, OutputSource& output, bool mql5, bool script,
                                 const std::string& templateText);
     static void Assemble(OutputSource& output, const std::string& templateText);
     // Re-indents the text by brace depth, width blanks a level.

@@ -217,13 +217,13 @@ void ApplyBlockTexts(vexan::Diagram& diagram, const std::vector<std::pair<int, s
         if (vexan::Shape* shape = diagram.FindShape(id)) shape->SetBlockText(text);
 }
 
-std::string GenerateSource(const GenerationInput& diagram, const std::string& templateText, bool mql5, int indentWidth,
-                           BlockList* blocks) {
+std::string GenerateSource(const GenerationInput& diagram, const std::string& templateText, bool mql5, bool script,
+                           int indentWidth, BlockList* blocks) {
     BlockList local;
     BlockList& collected = blocks ? *blocks : local;
     CollectBlocks(diagram, collected);
     OutputSource output;
-    BlockSchema::GenerateProgram(collected, output, mql5, templateText);
+    BlockSchema::GenerateProgram(collected, output, mql5, script, templateText);
     return BlockSchema::Indent(indentWidth, output);
 }
 

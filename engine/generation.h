@@ -60,7 +60,7 @@ void ApplyBlockTexts(vexan::Diagram& diagram, const std::vector<std::pair<int, s
 // Collect, generate from the template text and indent: the exact program text of the Source
 // Code pane. Reads no file. The collected blocks go into blocks when given (the caller decides
 // when they are freed).
-std::string GenerateSource(const GenerationInput& diagram, const std::string& templateText, bool mql5, int indentWidth,
-                           BlockList* blocks = nullptr);
+std::string GenerateSource(const GenerationInput& diagram, const std::string& templateText, bool mql5, bool script,
+                           int indentWidth, BlockList* blocks = nullptr);
 
 }  // namespace ktfx

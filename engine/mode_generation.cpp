@@ -13,7 +13,7 @@ void LoadModeLibrary(BlockSchema& library, const std::string& userDirectory, int
 std::string GenerateModeProgram(const GenerationInput& diagram, const BlockSchema& library, int mode, bool script,
                                 int indentWidth, BlockList* blocks) {
     const bool mql5 = vexan::IsMql5(mode);
-    return GenerateSource(diagram, ReadProgramTemplate(library.TemplatePath(), mql5, script), mql5, indentWidth,
+    return GenerateSource(diagram, ReadProgramTemplate(library.TemplatePath(), mql5, script), mql5, script, indentWidth,
                           blocks);
 }
 

@@ -7,12 +7,14 @@
 #include "engine/block_schema.h"
 #include "engine/output_source.h"
 #include "ktco/exception_co.h"
+#include "ktco/text.h"
 #include "test_support.h"
 
 using ktfx::Block;
 using ktfx::BlockSchema;
 using ktfx::BlockType;
 using ktfx::OutputSource;
+using ktfx::ProgramTemplateFor;
 
 TEST(OutputSource, AdditionsAndLineEnds) {
     using Add = std::function<void(OutputSource&, const std::string&)>;
@@ -139,16 +141,30 @@ TEST(Indent, ByBraceDepth) {
 
 class Template : public vexan_test::TempDirTest {};
 
-TEST_F(Template, ReadWithCrLfAndMql5ScriptsStartAtOnStart) {
-    const std::string path = WriteBytes("init.txt", "// void OnTick()\nvoid OnTick()\r\n{\n~maincall~\n}");
-    const std::string asRead = "// void OnTick()\r\nvoid OnTick()\r\n{\r\n~maincall~\r\n}\r\n";
-    const std::string asScript = "// void OnStart()\r\nvoid OnStart()\r\n{\r\n~maincall~\r\n}\r\n";
+TEST_F(Template, ReadWithCrLfAndEachProgramKindKeepsItsOwnHandler) {
+    const std::string path =
+        WriteBytes("init.txt",
+                   "// void OnTick()\nvoid OnTick()\r\n{\n   if(x) { y(); }\n}\n\n"
+                   "   // A script runs once\n   // and stops.\nvoid OnStart()\n{\n~maincall~\n}\n\n"
+                   "int Helper()\n{\n}\n");
+    const std::string asRead =
+        "// void OnTick()\r\nvoid OnTick()\r\n{\r\n   if(x) { y(); }\r\n}\r\n\r\n"
+        "   // A script runs once\r\n   // and stops.\r\nvoid OnStart()\r\n{\r\n~maincall~\r\n}\r\n\r\n"
+        "int Helper()\r\n{\r\n}\r\n";
+    const std::string mql4Ea =
+        "// void OnTick()\r\nvoid OnTick()\r\n{\r\n   if(x) { y(); }\r\n}\r\n\r\nint Helper()\r\n{\r\n}\r\n";
+    const std::string mql4Script =
+        "   // A script runs once\r\n   // and stops.\r\nvoid OnStart()\r\n{\r\n~maincall~\r\n}\r\n\r\n"
+        "int Helper()\r\n{\r\n}\r\n";
+    std::string mql5Script = asRead;
+    ktco::ReplaceAll(mql5Script, "void OnTick(", "void OnStart(");
     struct Case {
         bool mql5;
         bool script;
         const std::string& expected;
     };
-    const Case cases[] = {{false, false, asRead}, {false, true, asRead}, {true, false, asRead}, {true, true, asScript}};
+    const Case cases[] = {
+        {false, false, mql4Ea}, {false, true, mql4Script}, {true, false, asRead}, {true, true, mql5Script}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mql5 ? "mql5" : "mql4") + (c.script ? " script" : " ea"));
         BlockSchema schema;
@@ -156,6 +172,9 @@ TEST_F(Template, ReadWithCrLfAndMql5ScriptsStartAtOnStart) {
         schema.LoadTemplate(c.mql5, c.script);
         EXPECT_EQ(c.expected, schema.TemplateText());
     }
+    // A template without the handler to leave out stays as it is.
+    EXPECT_EQ(ProgramTemplateFor("void OnTick()\r\n{\r\n}\r\n", false, false), "void OnTick()\r\n{\r\n}\r\n");
+    EXPECT_EQ(ProgramTemplateFor("void OnStart()\r\n{\r\n", false, false), "void OnStart()\r\n{\r\n");
 }
 
 TEST_F(Template, ReadAnewEachTime) {
@@ -229,4 +248,37 @@ TEST_F(Template, NoBlocksGiveTheBareTemplate) {
     schema.GenerateProgram({}, out, false, false);
     EXPECT_EQ("#define N 0\r\n\r\nvoid OnTick()\r\n{\r\n\r\n}\r\n", out.Text());
     EXPECT_EQ("#define N 0\r\n\r\nvoid OnTick()\r\n{\r\n  \r\n}\r\n", BlockSchema::Indent(2, out));
+}
+
+// A script shows its inputs before it runs and asks before it trades; an EA never does.
+TEST_F(Template, ScriptsShowTheirInputsAndConfirmTrading) {
+    Block signal;
+    signal.type = BlockType::Signal;
+    Block buy;
+    buy.type = BlockType::OrderBuy;
+    Block exported = StartBlock(1, "P");
+    const std::string plain = "~properties~~globals~void OnTick()\n{\n}\n";
+    const std::string withInput = "~properties~\r\ninput int Magic = 1;\r\n~globals~void OnTick()\n{\n}\n";
+    const struct {
+        const char* name;
+        bool script;
+        ktfx::BlockList blocks;
+        const std::string& templateText;
+        bool showInputs;
+        bool confirm;
+    } cases[] = {
+        {"nothing to show", true, {signal}, plain, false, false},
+        {"an exported value", true, {exported}, plain, true, false},
+        {"an input of the template", true, {signal}, withInput, true, false},
+        {"a trade", true, {buy}, plain, false, true},
+        {"an expert advisor", false, {exported, buy}, withInput, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutputSource out;
+        BlockSchema::GenerateProgram(c.blocks, out, true, c.script, c.templateText);
+        const std::string& properties = out.Properties();
+        EXPECT_EQ(properties.find("#property script_show_inputs\r\n") != std::string::npos, c.showInputs);
+        EXPECT_EQ(properties.find("#property script_show_confirm\r\n") != std::string::npos, c.confirm);
+    }
 }

@@ -10,6 +10,7 @@
 
 
 
+#property script_show_inputs
 
 #include <Trade\Trade.mqh>
 

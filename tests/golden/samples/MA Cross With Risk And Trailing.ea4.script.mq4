@@ -19,6 +19,8 @@
 
 
 
+#property script_show_inputs
+#property script_show_confirm
 
 
 extern int MagicNumber = 20240601;   // Magic number of this program's trades
@@ -71,11 +73,6 @@ int OnInit()
 void OnDeinit(const int reason)
 {
     VxDeinit();
-}
-
-void OnTick()
-{
-    OnTick1();
 }
 
 // A script gets one Start event; MetaTrader 4 may or may not send it Init and Deinit,

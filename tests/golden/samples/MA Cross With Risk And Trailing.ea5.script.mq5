@@ -14,6 +14,8 @@
 
 
 
+#property script_show_inputs
+#property script_show_confirm
 
 #include <Trade\Trade.mqh>
 

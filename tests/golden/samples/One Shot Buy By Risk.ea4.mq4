@@ -60,15 +60,6 @@ void OnTick()
     OnTick1();
 }
 
-// A script gets one Start event; MetaTrader 4 may or may not send it Init and Deinit,
-// so initialisation and clean-up run here too, guarded against a second run
-void OnStart()
-{
-    VxInit();
-    OnTick1();
-    VxDeinit();
-}
-
 //+------------------------------------------------------------------+
 //| Helpers called by the blocks                                     |
 //+------------------------------------------------------------------+
