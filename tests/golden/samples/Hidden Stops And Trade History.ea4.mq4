@@ -82,6 +82,15 @@ void OnTick()
 //| Helpers called by the blocks                                     |
 //+------------------------------------------------------------------+
 
+// MetaTrader 4 answers 0 with error 4066 (history being updated) or 4073 (no history yet)
+// while it loads the bars an indicator needs: that 0 is no value, like EMPTY_VALUE.
+double VxValue(double value)
+{
+    int err = GetLastError();
+    if(value == EMPTY_VALUE || (value == 0 && (err == 4066 || err == 4073))) return(EMPTY_VALUE);
+    return(value);
+}
+
 // A pip is ten points on 3- and 5-digit quotes
 double PipSize()
 {

@@ -40,6 +40,15 @@ double DownBuffer8[];
 
 
 // One pip in price: 10 points on 3- and 5-digit symbols.
+// MetaTrader 4 answers 0 with error 4066 (history being updated) or 4073 (no history yet)
+// while it loads the bars an indicator needs: that 0 is no value, like EMPTY_VALUE.
+double VxValue(double value)
+{
+    int err = GetLastError();
+    if(value == EMPTY_VALUE || (value == 0 && (err == 4066 || err == 4073))) return(EMPTY_VALUE);
+    return(value);
+}
+
 double PipSize()
 {
     return((_Digits == 3 || _Digits == 5) ? _Point * 10.0 : _Point);
