@@ -811,8 +811,8 @@ void PositionCount11()
 void Compare12()
 {
     // Indicator Compare: first value against the second
-    double first = iClose(NULL, 0, current + 1);
-    double second = iMA(NULL, 0, 100, 0, MODE_SMA, PRICE_CLOSE, current + 1);
+    double first = VxValue(iClose(NULL, 0, current + 1));
+    double second = VxValue(iMA(NULL, 0, 100, 0, MODE_SMA, PRICE_CLOSE, current + 1));
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first > second)
     {
         BuyNow13();

@@ -759,7 +759,7 @@ void DeletePending6()
 void InRange7()
 {
     // Indicator In Range: value between the bounds
-    double value = (iBands(NULL, 0, 20, 2, 0, PRICE_CLOSE, MODE_UPPER, current + 1) - iBands(NULL, 0, 20, 2, 0, PRICE_CLOSE, MODE_LOWER, current + 1)) / PipSize();
+    double value = VxValue((iBands(NULL, 0, 20, 2, 0, PRICE_CLOSE, MODE_UPPER, current + 1) - iBands(NULL, 0, 20, 2, 0, PRICE_CLOSE, MODE_LOWER, current + 1)) / PipSize());
     if(value != EMPTY_VALUE && value >= Lower7 && value <= Upper7)
     {
         BuyPending8();

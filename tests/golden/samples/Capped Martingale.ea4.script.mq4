@@ -766,8 +766,8 @@ void NoPosition6()
 void Compare7()
 {
     // Indicator Compare: first value against the second
-    double first = iClose(NULL, 0, current + 1);
-    double second = iMA(NULL, 0, 50, 0, MODE_SMA, PRICE_CLOSE, current + 1);
+    double first = VxValue(iClose(NULL, 0, current + 1));
+    double second = VxValue(iMA(NULL, 0, 50, 0, MODE_SMA, PRICE_CLOSE, current + 1));
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first > second)
     {
         MartingaleBuy8();
@@ -796,8 +796,8 @@ void Sound11()
 void Compare9()
 {
     // Indicator Compare: first value against the second
-    double first = iClose(NULL, 0, current + 1);
-    double second = iMA(NULL, 0, 50, 0, MODE_SMA, PRICE_CLOSE, current + 1);
+    double first = VxValue(iClose(NULL, 0, current + 1));
+    double second = VxValue(iMA(NULL, 0, 50, 0, MODE_SMA, PRICE_CLOSE, current + 1));
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first < second)
     {
         MartingaleSell10();

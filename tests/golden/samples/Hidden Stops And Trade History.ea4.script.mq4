@@ -761,8 +761,8 @@ void BuyOpen5()
 void Compare6()
 {
     // Indicator Compare: first value against the second
-    double first = iClose(NULL, 0, current + 1);
-    double second = iMA(NULL, 0, 50, 0, MODE_SMA, PRICE_CLOSE, current + 1);
+    double first = VxValue(iClose(NULL, 0, current + 1));
+    double second = VxValue(iMA(NULL, 0, 50, 0, MODE_SMA, PRICE_CLOSE, current + 1));
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first < second)
     {
         CloseBuys7();
@@ -790,8 +790,8 @@ void SellOpen8()
 void Compare9()
 {
     // Indicator Compare: first value against the second
-    double first = iClose(NULL, 0, current + 1);
-    double second = iMA(NULL, 0, 50, 0, MODE_SMA, PRICE_CLOSE, current + 1);
+    double first = VxValue(iClose(NULL, 0, current + 1));
+    double second = VxValue(iMA(NULL, 0, 50, 0, MODE_SMA, PRICE_CLOSE, current + 1));
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first > second)
     {
         CloseSells10();
@@ -851,8 +851,8 @@ void NoPosition15()
 void Compare16()
 {
     // Indicator Compare: first value against the second
-    double first = iClose(NULL, 0, current + 1);
-    double second = iMA(NULL, 0, 50, 0, MODE_SMA, PRICE_CLOSE, current + 1);
+    double first = VxValue(iClose(NULL, 0, current + 1));
+    double second = VxValue(iMA(NULL, 0, 50, 0, MODE_SMA, PRICE_CLOSE, current + 1));
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first > second)
     {
         BuyNow17();

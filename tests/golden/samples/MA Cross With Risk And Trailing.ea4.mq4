@@ -730,12 +730,12 @@ void OncePerBar3()
 void CrossAbove4()
 {
     // Indicator Cross Above: first value crosses above the second on the signal bar
-    double now1 = iMA(NULL, 0, 10, 0, MODE_EMA, PRICE_CLOSE, current + 1);
-    double now2 = iMA(NULL, 0, 30, 0, MODE_EMA, PRICE_CLOSE, current + 1);
+    double now1 = VxValue(iMA(NULL, 0, 10, 0, MODE_EMA, PRICE_CLOSE, current + 1));
+    double now2 = VxValue(iMA(NULL, 0, 30, 0, MODE_EMA, PRICE_CLOSE, current + 1));
     // the same expressions one bar earlier
     current++;
-    double before1 = iMA(NULL, 0, 10, 0, MODE_EMA, PRICE_CLOSE, current + 1);
-    double before2 = iMA(NULL, 0, 30, 0, MODE_EMA, PRICE_CLOSE, current + 1);
+    double before1 = VxValue(iMA(NULL, 0, 10, 0, MODE_EMA, PRICE_CLOSE, current + 1));
+    double before2 = VxValue(iMA(NULL, 0, 30, 0, MODE_EMA, PRICE_CLOSE, current + 1));
     current--;
     if(now1 == EMPTY_VALUE || now2 == EMPTY_VALUE || before1 == EMPTY_VALUE || before2 == EMPTY_VALUE) return;
     if(before1 <= before2 && now1 > now2)
@@ -794,12 +794,12 @@ void DrawArrow9()
 void CrossBelow10()
 {
     // Indicator Cross Below: first value crosses below the second on the signal bar
-    double now1 = iMA(NULL, 0, 10, 0, MODE_EMA, PRICE_CLOSE, current + 1);
-    double now2 = iMA(NULL, 0, 30, 0, MODE_EMA, PRICE_CLOSE, current + 1);
+    double now1 = VxValue(iMA(NULL, 0, 10, 0, MODE_EMA, PRICE_CLOSE, current + 1));
+    double now2 = VxValue(iMA(NULL, 0, 30, 0, MODE_EMA, PRICE_CLOSE, current + 1));
     // the same expressions one bar earlier
     current++;
-    double before1 = iMA(NULL, 0, 10, 0, MODE_EMA, PRICE_CLOSE, current + 1);
-    double before2 = iMA(NULL, 0, 30, 0, MODE_EMA, PRICE_CLOSE, current + 1);
+    double before1 = VxValue(iMA(NULL, 0, 10, 0, MODE_EMA, PRICE_CLOSE, current + 1));
+    double before2 = VxValue(iMA(NULL, 0, 30, 0, MODE_EMA, PRICE_CLOSE, current + 1));
     current--;
     if(now1 == EMPTY_VALUE || now2 == EMPTY_VALUE || before1 == EMPTY_VALUE || before2 == EMPTY_VALUE) return;
     if(before1 >= before2 && now1 < now2)

@@ -288,11 +288,11 @@ void CrossAbove5()
 {
     // Indicator Cross Above: First value crosses above Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = iMA(NULL, 0, FastPeriod, 0, MODE_EMA, PRICE_CLOSE, current);
-    double second = iMA(NULL, 0, SlowPeriod, 0, MODE_EMA, PRICE_CLOSE, current);
+    double first = VxValue(iMA(NULL, 0, FastPeriod, 0, MODE_EMA, PRICE_CLOSE, current));
+    double second = VxValue(iMA(NULL, 0, SlowPeriod, 0, MODE_EMA, PRICE_CLOSE, current));
     current++;
-    double firstBefore = iMA(NULL, 0, FastPeriod, 0, MODE_EMA, PRICE_CLOSE, current);
-    double secondBefore = iMA(NULL, 0, SlowPeriod, 0, MODE_EMA, PRICE_CLOSE, current);
+    double firstBefore = VxValue(iMA(NULL, 0, FastPeriod, 0, MODE_EMA, PRICE_CLOSE, current));
+    double secondBefore = VxValue(iMA(NULL, 0, SlowPeriod, 0, MODE_EMA, PRICE_CLOSE, current));
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
     if(firstBefore <= secondBefore && first > second)
@@ -306,7 +306,7 @@ void CrossAbove5()
 void ArrowUp6()
 {
     // Plot Arrow Up: arrow Offset pips below Price
-    double price = Low[current];
+    double price = VxValue(Low[current]);
     if(price != EMPTY_VALUE) UpBuffer6[current] = price - 5 * PipSize();
     
 }
@@ -330,11 +330,11 @@ void CrossBelow8()
 {
     // Indicator Cross Below: First value crosses below Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = iMA(NULL, 0, FastPeriod, 0, MODE_EMA, PRICE_CLOSE, current);
-    double second = iMA(NULL, 0, SlowPeriod, 0, MODE_EMA, PRICE_CLOSE, current);
+    double first = VxValue(iMA(NULL, 0, FastPeriod, 0, MODE_EMA, PRICE_CLOSE, current));
+    double second = VxValue(iMA(NULL, 0, SlowPeriod, 0, MODE_EMA, PRICE_CLOSE, current));
     current++;
-    double firstBefore = iMA(NULL, 0, FastPeriod, 0, MODE_EMA, PRICE_CLOSE, current);
-    double secondBefore = iMA(NULL, 0, SlowPeriod, 0, MODE_EMA, PRICE_CLOSE, current);
+    double firstBefore = VxValue(iMA(NULL, 0, FastPeriod, 0, MODE_EMA, PRICE_CLOSE, current));
+    double secondBefore = VxValue(iMA(NULL, 0, SlowPeriod, 0, MODE_EMA, PRICE_CLOSE, current));
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
     if(firstBefore >= secondBefore && first < second)
@@ -348,7 +348,7 @@ void CrossBelow8()
 void ArrowDown9()
 {
     // Plot Arrow Down: arrow Offset pips above Price
-    double price = High[current];
+    double price = VxValue(High[current]);
     if(price != EMPTY_VALUE) DownBuffer9[current] = price + 5 * PipSize();
     
 }

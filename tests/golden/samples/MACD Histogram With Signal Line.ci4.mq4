@@ -258,11 +258,11 @@ void CrossAbove4()
 {
     // Indicator Cross Above: First value crosses above Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_MAIN, current);
-    double second = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_SIGNAL, current);
+    double first = VxValue(iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_MAIN, current));
+    double second = VxValue(iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_SIGNAL, current));
     current++;
-    double firstBefore = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_MAIN, current);
-    double secondBefore = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_SIGNAL, current);
+    double firstBefore = VxValue(iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_MAIN, current));
+    double secondBefore = VxValue(iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_SIGNAL, current));
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
     if(firstBefore <= secondBefore && first > second)
@@ -276,7 +276,7 @@ void CrossAbove4()
 void ArrowUp5()
 {
     // Plot Arrow Up: arrow Offset pips below Price
-    double price = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_SIGNAL, current);
+    double price = VxValue(iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_SIGNAL, current));
     if(price != EMPTY_VALUE) UpBuffer5[current] = price - 0 * PipSize();
     
 }
@@ -300,11 +300,11 @@ void CrossBelow7()
 {
     // Indicator Cross Below: First value crosses below Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_MAIN, current);
-    double second = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_SIGNAL, current);
+    double first = VxValue(iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_MAIN, current));
+    double second = VxValue(iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_SIGNAL, current));
     current++;
-    double firstBefore = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_MAIN, current);
-    double secondBefore = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_SIGNAL, current);
+    double firstBefore = VxValue(iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_MAIN, current));
+    double secondBefore = VxValue(iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_SIGNAL, current));
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
     if(firstBefore >= secondBefore && first < second)
@@ -318,7 +318,7 @@ void CrossBelow7()
 void ArrowDown8()
 {
     // Plot Arrow Down: arrow Offset pips above Price
-    double price = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_SIGNAL, current);
+    double price = VxValue(iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE, MODE_SIGNAL, current));
     if(price != EMPTY_VALUE) DownBuffer8[current] = price + 0 * PipSize();
     
 }

@@ -239,8 +239,8 @@ void ClearPlot0()
 void Compare3()
 {
     // Indicator Compare: First value Operator Second value at bar current
-    double first = iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE, current);
-    double second = 70;
+    double first = VxValue(iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE, current));
+    double second = VxValue(70);
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first > second)
     {
         ArrowDown4();
@@ -251,7 +251,7 @@ void Compare3()
 void ArrowDown4()
 {
     // Plot Arrow Down: arrow Offset pips above Price
-    double price = iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE, current);
+    double price = VxValue(iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE, current));
     if(price != EMPTY_VALUE) DownBuffer4[current] = price + 0 * PipSize();
     
 }
@@ -266,8 +266,8 @@ void ClearPlot1()
 void Compare5()
 {
     // Indicator Compare: First value Operator Second value at bar current
-    double first = iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE, current);
-    double second = 30;
+    double first = VxValue(iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE, current));
+    double second = VxValue(30);
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first < second)
     {
         ArrowUp6();
@@ -278,7 +278,7 @@ void Compare5()
 void ArrowUp6()
 {
     // Plot Arrow Up: arrow Offset pips below Price
-    double price = iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE, current);
+    double price = VxValue(iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE, current));
     if(price != EMPTY_VALUE) UpBuffer6[current] = price - 0 * PipSize();
     
 }
@@ -294,11 +294,11 @@ void CrossAbove7()
 {
     // Indicator Cross Above: First value crosses above Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE, current);
-    double second = 30;
+    double first = VxValue(iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE, current));
+    double second = VxValue(30);
     current++;
-    double firstBefore = iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE, current);
-    double secondBefore = 30;
+    double firstBefore = VxValue(iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE, current));
+    double secondBefore = VxValue(30);
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
     if(firstBefore <= secondBefore && first > second)
@@ -332,11 +332,11 @@ void CrossBelow10()
 {
     // Indicator Cross Below: First value crosses below Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE, current);
-    double second = 70;
+    double first = VxValue(iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE, current));
+    double second = VxValue(70);
     current++;
-    double firstBefore = iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE, current);
-    double secondBefore = 70;
+    double firstBefore = VxValue(iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE, current));
+    double secondBefore = VxValue(70);
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
     if(firstBefore >= secondBefore && first < second)

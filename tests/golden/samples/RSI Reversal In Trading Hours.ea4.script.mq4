@@ -756,8 +756,8 @@ void NoPosition5()
 void Compare6()
 {
     // Indicator Compare: first value against the second
-    double first = iRSI(NULL, 0, 14, PRICE_CLOSE, current);
-    double second = 30;
+    double first = VxValue(iRSI(NULL, 0, 14, PRICE_CLOSE, current));
+    double second = VxValue(30);
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first < second)
     {
         Rising7();
@@ -773,9 +773,9 @@ void Rising7()
     for(int k = 0; k < 1 && passed; k++)
     {
         current = signalBar + k;
-        double now = iRSI(NULL, 0, 14, PRICE_CLOSE, current);
+        double now = VxValue(iRSI(NULL, 0, 14, PRICE_CLOSE, current));
         current = signalBar + k + 1;
-        double before = iRSI(NULL, 0, 14, PRICE_CLOSE, current);
+        double before = VxValue(iRSI(NULL, 0, 14, PRICE_CLOSE, current));
         if(now == EMPTY_VALUE || before == EMPTY_VALUE || now <= before) passed = false;
     }
     current = signalBar;
@@ -806,8 +806,8 @@ void PrintMsg9()
 void Compare10()
 {
     // Indicator Compare: first value against the second
-    double first = iRSI(NULL, 0, 14, PRICE_CLOSE, current);
-    double second = 70;
+    double first = VxValue(iRSI(NULL, 0, 14, PRICE_CLOSE, current));
+    double second = VxValue(70);
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first > second)
     {
         Falling11();
@@ -823,9 +823,9 @@ void Falling11()
     for(int k = 0; k < 1 && passed; k++)
     {
         current = signalBar + k;
-        double now = iRSI(NULL, 0, 14, PRICE_CLOSE, current);
+        double now = VxValue(iRSI(NULL, 0, 14, PRICE_CLOSE, current));
         current = signalBar + k + 1;
-        double before = iRSI(NULL, 0, 14, PRICE_CLOSE, current);
+        double before = VxValue(iRSI(NULL, 0, 14, PRICE_CLOSE, current));
         if(now == EMPTY_VALUE || before == EMPTY_VALUE || now >= before) passed = false;
     }
     current = signalBar;

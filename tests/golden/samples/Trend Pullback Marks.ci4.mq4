@@ -238,9 +238,9 @@ void Rising4()
     for(int k = 0; k < count && passed; k++)
     {
         current = bar + k;
-        double now = iMA(NULL, 0, TrendPeriod, 0, MODE_SMA, PRICE_CLOSE, current);
+        double now = VxValue(iMA(NULL, 0, TrendPeriod, 0, MODE_SMA, PRICE_CLOSE, current));
         current = bar + k + 1;
-        double before = iMA(NULL, 0, TrendPeriod, 0, MODE_SMA, PRICE_CLOSE, current);
+        double before = VxValue(iMA(NULL, 0, TrendPeriod, 0, MODE_SMA, PRICE_CLOSE, current));
         passed = (now != EMPTY_VALUE && before != EMPTY_VALUE && now > before);
     }
     current = bar;
@@ -255,11 +255,11 @@ void CrossAbove5()
 {
     // Indicator Cross Above: First value crosses above Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = iRSI(NULL, 0, 14, PRICE_CLOSE, current);
-    double second = 40;
+    double first = VxValue(iRSI(NULL, 0, 14, PRICE_CLOSE, current));
+    double second = VxValue(40);
     current++;
-    double firstBefore = iRSI(NULL, 0, 14, PRICE_CLOSE, current);
-    double secondBefore = 40;
+    double firstBefore = VxValue(iRSI(NULL, 0, 14, PRICE_CLOSE, current));
+    double secondBefore = VxValue(40);
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
     if(firstBefore <= secondBefore && first > second)
@@ -297,9 +297,9 @@ void Falling8()
     for(int k = 0; k < count && passed; k++)
     {
         current = bar + k;
-        double now = iMA(NULL, 0, TrendPeriod, 0, MODE_SMA, PRICE_CLOSE, current);
+        double now = VxValue(iMA(NULL, 0, TrendPeriod, 0, MODE_SMA, PRICE_CLOSE, current));
         current = bar + k + 1;
-        double before = iMA(NULL, 0, TrendPeriod, 0, MODE_SMA, PRICE_CLOSE, current);
+        double before = VxValue(iMA(NULL, 0, TrendPeriod, 0, MODE_SMA, PRICE_CLOSE, current));
         passed = (now != EMPTY_VALUE && before != EMPTY_VALUE && now < before);
     }
     current = bar;
@@ -314,11 +314,11 @@ void CrossBelow9()
 {
     // Indicator Cross Below: First value crosses below Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = iRSI(NULL, 0, 14, PRICE_CLOSE, current);
-    double second = 60;
+    double first = VxValue(iRSI(NULL, 0, 14, PRICE_CLOSE, current));
+    double second = VxValue(60);
     current++;
-    double firstBefore = iRSI(NULL, 0, 14, PRICE_CLOSE, current);
-    double secondBefore = 60;
+    double firstBefore = VxValue(iRSI(NULL, 0, 14, PRICE_CLOSE, current));
+    double secondBefore = VxValue(60);
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
     if(firstBefore >= secondBefore && first < second)
@@ -347,7 +347,7 @@ void DrawText11()
 void InRange12()
 {
     // Indicator In Range: Lower bound <= Value <= Upper bound at bar current
-    double value = iRSI(NULL, 0, 14, PRICE_CLOSE, current);
+    double value = VxValue(iRSI(NULL, 0, 14, PRICE_CLOSE, current));
     if(value != EMPTY_VALUE && value >= Lower12 && value <= Upper12)
     {
         CustomCode13();
@@ -367,7 +367,7 @@ void CustomCode13()
 void DrawHLine14()
 {
     // Draw Horizontal Line: one line per block at Price
-    double price = Close[current];
+    double price = VxValue(Close[current]);
     if(price != EMPTY_VALUE) PlaceHLine(objPrefix + __FUNCTION__, price, clrGray);
     
 }
