@@ -35,6 +35,8 @@ extern double TakeProfit10 = 30;
 
 
 int current = 0;       // bar shift the signal blocks read; the start block sets it
+bool vxRetryBar = false;  // a transient failure on this tick: the once-per-bar blocks try the bar again
+bool vxTraded = false;    // a trade request went through on this tick: the bar is done whatever failed after it
 
 
 #define VX_RETRIES 3   // attempts for one trade request when the error is transient
@@ -85,7 +87,12 @@ void OnTick()
 double VxValue(double value)
 {
     int err = GetLastError();
-    if(value == EMPTY_VALUE || (value == 0 && (err == 4066 || err == 4073))) return(EMPTY_VALUE);
+    if(value == EMPTY_VALUE) return(EMPTY_VALUE);
+    if(value == 0 && (err == 4066 || err == 4073))
+    {
+        vxRetryBar = true;
+        return(EMPTY_VALUE);
+    }
     return(value);
 }
 
@@ -208,6 +215,7 @@ bool TradeReady()
             Print("Trading is not allowed now: check AutoTrading and the Expert Advisor properties");
             lastWarning = TimeCurrent();
         }
+        vxRetryBar = true;
         return(false);
     }
     RefreshRates();
@@ -375,6 +383,7 @@ bool OpenPosition(int direction, double lots, double slPips, double tpPips, int 
                 StopPrices(type, OrderOpenPrice(), slPips, tpPips, sl, tp);
                 if(!ModifyStops(ticket, sl, tp)) Print(action, " #", ticket, " is open without its stops");
             }
+            vxTraded = true;
             return(true);
         }
         int err = GetLastError();
@@ -385,10 +394,15 @@ bool OpenPosition(int direction, double lots, double slPips, double tpPips, int 
             continue;
         }
         // a timed-out request may still have been filled
-        if(err == 128 && CountPositions(magic, direction) > before) return(true);
+        if(err == 128 && CountPositions(magic, direction) > before)
+        {
+            vxTraded = true;
+            return(true);
+        }
         if(!IsTransientError(err)) return(false);
         Sleep(500);
     }
+    vxRetryBar = true;  // the server stayed busy: the bar is tried again on its next tick
     return(false);
 }
 
@@ -420,12 +434,17 @@ int expirationMinutes, long magic, string comment, int slippage = 0)
         StopPrices(type, price, slPips, tpPips, sl, tp);
         int ticket = OrderSend(Symbol(), type, volume, price, slippage, sl, tp, comment, (int)magic, expiry,
         direction == 0 ? clrDodgerBlue : clrOrangeRed);
-        if(ticket >= 0) return(true);
+        if(ticket >= 0)
+        {
+            vxTraded = true;
+            return(true);
+        }
         int err = GetLastError();
         LogTradeError(direction == 0 ? "Buy pending order" : "Sell pending order", err);
         if(!IsTransientError(err)) return(false);
         Sleep(500);
     }
+    vxRetryBar = true;  // the server stayed busy: the bar is tried again on its next tick
     return(false);
 }
 
@@ -444,6 +463,7 @@ bool CloseTicket(int ticket, int slippage)
         if(!IsTransientError(err)) return(false);
         Sleep(500);
     }
+    vxRetryBar = true;  // the server stayed busy: the bar is tried again on its next tick
     return(false);
 }
 
@@ -706,13 +726,18 @@ void OnTick1()
 
 void OncePerBar2()
 {
-    // Once Per Bar: the first pass on each bar only
+    // Once Per Bar: the first pass on each bar only; a transient failure further on
+    // (wide spread, busy server, data still loading) tries the bar again on its next tick
     static datetime passedBar = 0;
     if(Time[0] != passedBar)
     {
-        passedBar = Time[0];
+        bool outerRetry = vxRetryBar, outerTraded = vxTraded;
+        vxRetryBar = vxTraded = false;
         Drawdown3();
         
+        if(!vxRetryBar || vxTraded) passedBar = Time[0];
+        vxRetryBar = vxRetryBar || outerRetry;
+        vxTraded = vxTraded || outerTraded;
     }
 }
 

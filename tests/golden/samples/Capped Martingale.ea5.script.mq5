@@ -41,6 +41,8 @@ input string Comment8 = "Vexan martingale sell";
 
 CTrade trade;
 int current = 0;            // bar shift the signal blocks read; the start block sets it
+bool vxRetryBar = false;    // a transient failure on this tick: the once-per-bar blocks try the bar again
+bool vxTraded = false;      // a trade request went through on this tick: the bar is done whatever failed after it
 bool vxStarted = false;     // initialisation has run
 bool vxStopped = false;     // de-initialisation has run
 bool vxProbing = false;     // set while initialisation checks the indicator handles
@@ -131,7 +133,11 @@ double GetIndicator(int handle, int buffer, int shift)
         for(int wait = 0; wait < 30 && BarsCalculated(handle) <= 0; wait++) Sleep(100);
     }
     double value[1];
-    if(CopyBuffer(handle, buffer, shift, 1, value) != 1) return(EMPTY_VALUE);
+    if(CopyBuffer(handle, buffer, shift, 1, value) != 1)
+    {
+        vxRetryBar = true;  // not calculated yet
+        return(EMPTY_VALUE);
+    }
     return(value[0]);
 }
 
@@ -423,6 +429,7 @@ bool TradeAllowed()
         vxLastWarning = TimeCurrent();
         Print("Automated trading is not allowed now (terminal, program or account setting); no trade request sent.");
     }
+    if(!allowed) vxRetryBar = true;
     return(allowed);
 }
 
@@ -502,12 +509,14 @@ bool OpenPosition(int direction, double lots, double slPips, double tpPips, int 
         if(RequestDone(sent))
         {
             Print(side, " ", DoubleToString(volume, 2), " lots of ", _Symbol, " at ", DoubleToString(trade.ResultPrice(), _Digits));
+            vxTraded = true;
             return(true);
         }
         LogFailure(side + " " + DoubleToString(volume, 2) + " lots of " + _Symbol);
         if(!IsTransient(trade.ResultRetcode())) return(false);
         Sleep(VX_RETRY_WAIT);
     }
+    vxRetryBar = true;  // the server stayed busy: the bar is tried again on its next tick
     return(false);
 }
 
@@ -560,12 +569,14 @@ bool PlacePending(int direction, bool limit, double distancePips, double lots, d
         if(RequestDone(sent))
         {
             Print(what, " ", DoubleToString(volume, 2), " lots of ", _Symbol, " at ", DoubleToString(price, _Digits));
+            vxTraded = true;
             return(true);
         }
         LogFailure(what + " " + _Symbol);
         if(!IsTransient(trade.ResultRetcode())) return(false);
         Sleep(VX_RETRY_WAIT);
     }
+    vxRetryBar = true;  // the server stayed busy: the bar is tried again on its next tick
     return(false);
 }
 
@@ -680,6 +691,7 @@ bool ModifyStops(ulong ticket, double sl, double tp)
         if(!IsTransient(trade.ResultRetcode())) return(false);
         Sleep(VX_RETRY_WAIT);
     }
+    vxRetryBar = true;  // the server stayed busy: the bar is tried again on its next tick
     return(false);
 }
 
@@ -822,15 +834,17 @@ void DrawLevel(int block, double price, color colour)
 //+------------------------------------------------------------------+
 void OnNewBar1()
 {
-    // On New Bar: run the chain once per bar, on the chosen signal bar
+    // On New Bar: run the chain once per bar, on the chosen signal bar; a transient failure in it
+    // (wide spread, busy server, data still loading) runs the bar again on its next tick
     static datetime lastBar = 0;
     datetime barTime = iTime(_Symbol, _Period, 0);
     if(barTime != 0 && barTime != lastBar)
     {
-        lastBar = barTime;
         current = 1;
+        vxRetryBar = vxTraded = false;
         Drawdown2();
         
+        if(!vxRetryBar || vxTraded) lastBar = barTime;
     }
 }
 
