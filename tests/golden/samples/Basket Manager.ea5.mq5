@@ -86,6 +86,8 @@ int VxInit()
 {
     if(vxStarted) return(INIT_SUCCEEDED);
     trade.SetTypeFillingBySymbol(_Symbol);
+    Print(_Symbol, " on a ", IsNetting() ? "netting" : "hedging", " account: ",
+    IsNetting() ? "one position per symbol, position counts count its entries" : "one position per trade");
     vxProbing = true;
     handle1 = iRSI(NULL, 0, 14, PRICE_CLOSE);
     ProbeIndicator(GetIndicator(handle1, 0, current + 1));
@@ -300,13 +302,36 @@ bool PositionMatches(long magic, int direction)
     return(true);
 }
 
+bool IsNetting()
+{
+    return(AccountInfoInteger(ACCOUNT_MARGIN_MODE) != ACCOUNT_MARGIN_MODE_RETAIL_HEDGING);
+}
+
+// A netting account keeps one position per symbol however often the program adds to it: there
+// each entry since the position was opened (or last reversed) counts as one, so a limit on the
+// number of positions still limits how often the program adds. The position must be selected.
+int PositionEntries()
+{
+    if(!IsNetting()) return(1);
+    if(!HistorySelectByPosition(PositionGetInteger(POSITION_IDENTIFIER))) return(1);
+    int entries = 0;
+    int deals = HistoryDealsTotal();
+    for(int i = 0; i < deals; i++)
+    {
+        long entry = HistoryDealGetInteger(HistoryDealGetTicket(i), DEAL_ENTRY);
+        if(entry == DEAL_ENTRY_INOUT) entries = 1;
+        if(entry == DEAL_ENTRY_IN) entries++;
+    }
+    return(MathMax(entries, 1));
+}
+
 int CountPositions(long magic, int direction)
 {
     int count = 0;
     for(int i = PositionsTotal() - 1; i >= 0; i--)
     {
         if(PositionGetTicket(i) == 0) continue;
-        if(PositionMatches(magic, direction)) count++;
+        if(PositionMatches(magic, direction)) count += PositionEntries();
     }
     return(count);
 }
@@ -482,8 +507,7 @@ bool OpenPosition(int direction, double lots, double slPips, double tpPips, int 
     if(volume <= 0.0) return(false);
     string side = direction == 0 ? "Buy" : "Sell";
     if(!MarginCovers(direction, volume, direction == 0 ? Ask() : Bid())) return(false);
-    bool netting = AccountInfoInteger(ACCOUNT_MARGIN_MODE) != ACCOUNT_MARGIN_MODE_RETAIL_HEDGING;
-    if(netting && CountPositions(magic, 1 - direction) > 0)
+    if(IsNetting() && CountPositions(magic, 1 - direction) > 0)
     {
         Print(side, " on a netting account reduces or reverses the open ", (direction == 0 ? "sell" : "buy"), " position of ", _Symbol);
     }
