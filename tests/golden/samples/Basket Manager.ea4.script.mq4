@@ -39,6 +39,13 @@ bool vxTraded = false;    // a trade request went through on this tick: the bar 
 
 
 #define VX_RETRIES 3   // attempts for one trade request when the error is transient
+#define VX_STOP_TRIES 10  // ticks on which stops the broker refused at the fill are tried again
+
+// Positions filled without the stops they should have, with those stops in pips.
+int vxNakedTicket[];
+double vxNakedSlPips[];
+double vxNakedTpPips[];
+int vxNakedTries[];
 
 bool vxInitialised = false;
 bool vxDeinitialised = false;
@@ -81,6 +88,13 @@ void OnStart()
 {
     VxInit();
     OnTick1();
+    // a script has no later ticks: it waits a little for stops the broker did not take at once
+    for(int wait = 0; wait < VX_STOP_TRIES && ArraySize(vxNakedTicket) > 0 && !IsStopped(); wait++)
+    {
+        Sleep(1000);
+        RefreshRates();
+        ProtectNakedPositions();
+    }
     VxDeinit();
 }
 
@@ -387,7 +401,11 @@ bool OpenPosition(int direction, double lots, double slPips, double tpPips, int 
             if(stopsAfter && (slPips > 0 || tpPips > 0) && OrderSelect(ticket, SELECT_BY_TICKET))
             {
                 StopPrices(type, OrderOpenPrice(), slPips, tpPips, sl, tp);
-                if(!ModifyStops(ticket, sl, tp)) Print(action, " #", ticket, " is open without its stops");
+                if(!ModifyStops(ticket, sl, tp))
+                {
+                    Print(action, " #", ticket, " is open without its stops: they are tried again on the next ticks");
+                    RememberNaked(ticket, slPips, tpPips);
+                }
             }
             vxTraded = true;
             return(true);
@@ -452,6 +470,61 @@ int expirationMinutes, long magic, string comment, int slippage = 0)
     }
     vxRetryBar = true;  // the server stayed busy: the bar is tried again on its next tick
     return(false);
+}
+
+// Positions a market-execution broker filled without their stops: the stops are tried again
+// on the next ticks, and a position whose stops still cannot be set is closed, so none stays
+// open without its stop loss.
+void RememberNaked(int ticket, double slPips, double tpPips)
+{
+    int n = ArraySize(vxNakedTicket);
+    ArrayResize(vxNakedTicket, n + 1);
+    ArrayResize(vxNakedSlPips, n + 1);
+    ArrayResize(vxNakedTpPips, n + 1);
+    ArrayResize(vxNakedTries, n + 1);
+    vxNakedTicket[n] = ticket;
+    vxNakedSlPips[n] = slPips;
+    vxNakedTpPips[n] = tpPips;
+    vxNakedTries[n] = 0;
+}
+
+void ForgetNaked(int index)
+{
+    int last = ArraySize(vxNakedTicket) - 1;
+    for(int i = index; i < last; i++)
+    {
+        vxNakedTicket[i] = vxNakedTicket[i + 1];
+        vxNakedSlPips[i] = vxNakedSlPips[i + 1];
+        vxNakedTpPips[i] = vxNakedTpPips[i + 1];
+        vxNakedTries[i] = vxNakedTries[i + 1];
+    }
+    ArrayResize(vxNakedTicket, last);
+    ArrayResize(vxNakedSlPips, last);
+    ArrayResize(vxNakedTpPips, last);
+    ArrayResize(vxNakedTries, last);
+}
+
+void ProtectNakedPositions()
+{
+    for(int i = ArraySize(vxNakedTicket) - 1; i >= 0; i--)
+    {
+        int ticket = vxNakedTicket[i];
+        bool done = !OrderSelect(ticket, SELECT_BY_TICKET) || OrderCloseTime() != 0;
+        if(!done)
+        {
+            double sl = 0;
+            double tp = 0;
+            StopPrices(OrderType(), OrderOpenPrice(), vxNakedSlPips[i], vxNakedTpPips[i], sl, tp);
+            done = ModifyStops(ticket, sl, tp);
+            if(done) Print("#", ticket, ": its stops are set");
+            else if(++vxNakedTries[i] >= VX_STOP_TRIES)
+            {
+                Print("#", ticket, ": its stops could not be set in ", VX_STOP_TRIES, " attempts, so it is closed");
+                done = CloseTicket(ticket, SlippagePoints);
+            }
+        }
+        if(done) ForgetNaked(i);
+    }
 }
 
 bool CloseTicket(int ticket, int slippage)
