@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cctype>
 #include <cstdio>
 #include <sstream>
@@ -16,6 +14,7 @@
 #include "engine/output_source.h"
 #include "indicators/expression_dialog.h"
 #include "indicators/indicator_database.h"
+#include "mqlcheck/run_check.h"
 #include "test_support.h"
 
 namespace vexan {
@@ -42,23 +41,9 @@ std::string SampleValue(const std::string& description) {
     return "14";
 }
 
-struct CheckRun {
-    int exitCode = -1;
-    std::string output;
-};
+using vexan_test::CheckRun;
 
-CheckRun RunCheck(const std::string& file) {
-    CheckRun run;
-    const std::string command = std::string("'") + MQLCHECK_PATH + "' '" + file + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+CheckRun RunCheck(const std::string& file) { return vexan_test::RunMqlCheck(MQLCHECK_PATH, file); }
 
 // Every entry of the database's list as the generated program would hold it.
 std::string ProgramOfEveryEntry(const std::string& path, bool mt5) {
