@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/code_emission.h"
+#include "engine/indicator_calls.h"
 #include "engine/output_source.h"
 #include "indicators/expression_dialog.h"
 #include "indicators/indicator_database.h"
@@ -56,7 +56,10 @@ std::string ProgramOfEveryEntry(const std::string& path, bool mt5) {
         for (auto& row : dialog.rows)
             if (row.enabled && &row != &dialog.rows[kShiftRow]) row.value = SampleValue(row.label);
         std::string value = ComposeExpression(dialog).expression;
-        if (mt5 && ktfx::IsIndicatorCall(value)) ktfx::MakeIndicatorHandle(value, output);
+        std::string failedCall;
+        if (mt5) {
+            EXPECT_TRUE(ktfx::ConvertIndicatorCalls(value, output, failedCall)) << failedCall;
+        }
         reads += "   value = (double)(" + value + ");  // " + dialog.expressions[static_cast<std::size_t>(entry)] + "\r\n";
     }
     std::string program = mt5 ? "" : "#property strict\r\n";
