@@ -102,7 +102,8 @@ public:
     Block& operator=(Block&&) noexcept = default;
     virtual ~Block() = default;
 
-    // Emits this block into the program's sections; ExceptionCo on a duplicate exported name.
+    // Emits this block into the program's sections; ExceptionCo on a duplicate exported name
+    // or, in MQL5, an indicator call that cannot become a handle.
     virtual void Generate(OutputSource& output, bool mql5, VariableRegistry& registry) const;
     // Reads the definition; the caller decides the key suffix (Next or not). Never fails on content.
     virtual void Load(const ktco::SerialConfigFile& store);

@@ -1,6 +1,7 @@
 #include "engine/block.h"
 #include "engine/call_arguments.h"
 #include "engine/code_emission.h"
+#include "engine/indicator_calls.h"
 #include "engine/output_source.h"
 #include "ktco/exception_co.h"
 #include "ktco/text.h"
@@ -123,27 +124,6 @@ std::string ProcessValue(const std::string& value, std::vector<std::string>& dec
     return ProcessCall(value, declarations, registry, false);
 }
 
-bool IsIndicatorCall(const std::string& value) {
-    std::string text = value;
-    ktco::Trim(text, ' ');
-    for (const char* series : {"Ask(", "Bid(", "High(", "Low(", "Open(", "Close("})
-        if (text.compare(0, std::char_traits<char>::length(series), series) == 0) return false;
-    return text.find('(') != std::string::npos && text.find(')') != std::string::npos;
-}
-
-bool MakeIndicatorHandle(std::string& value, OutputSource& output) {
-    CallArguments call;
-    if (!SplitCallArguments(value, call) || call.commas.size() < 2) return false;
-    // The last two arguments (buffer, shift) go to the read; the rest create the handle.
-    const auto split = call.commas[call.commas.size() - 2];
-    const std::string handle = "handle" + output.NextHandleNumber();
-    output.AddLocals("int " + handle + " = 0;");
-    output.AddPrebody(handle + " = " + value.substr(0, split) + ");");
-    output.AddPostbody("IndicatorRelease(" + handle + ");");
-    value = "GetIndicator(" + handle + value.substr(split);
-    return true;
-}
-
 void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry) const {
     std::string props = JoinLines(properties);
     std::string pre = JoinLines(prebody);
@@ -175,8 +155,12 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
                 std::vector<std::string> declarations;
                 std::string replacement = ProcessValue(param.value, declarations, registry);
                 for (const auto& declaration : declarations) output.AddGlobals(exportPrefix + declaration);
-                if (mql5 && param.scope == ParamScope::Verbatim && IsIndicatorCall(param.value))
-                    MakeIndicatorHandle(replacement, output);
+                // A string value is text for messages, not an expression.
+                std::string failedCall;
+                if (mql5 && param.type != ParamType::String && !ConvertIndicatorCalls(replacement, output, failedCall))
+                    throw ktco::ExceptionCo("Block \"" + name + "\" (#" + ktco::IntToText(shapeId) + "), parameter \"" +
+                                            param.name + "\": the indicator call \"" + failedCall +
+                                            "\" cannot be converted for MetaTrader 5.");
                 replaceEverywhere(placeholder, replacement);
                 break;
             }

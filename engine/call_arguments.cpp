@@ -2,39 +2,6 @@
 
 namespace ktfx {
 
-namespace {
-
-// Walks a text keeping track of double-quoted strings (with backslash escapes).
-class QuoteScanner {
-public:
-    // True when the character at i is outside quotes and not part of a quote mark.
-    bool Outside(const std::string& text, std::string::size_type i) {
-        char c = text[i];
-        if (escaped_) {
-            escaped_ = false;
-            return false;
-        }
-        if (inQuote_) {
-            if (c == '\\')
-                escaped_ = true;
-            else if (c == '"')
-                inQuote_ = false;
-            return false;
-        }
-        if (c == '"') {
-            inQuote_ = true;
-            return false;
-        }
-        return true;
-    }
-
-private:
-    bool inQuote_ = false;
-    bool escaped_ = false;
-};
-
-}  // namespace
-
 std::string::size_type FindUnquoted(const std::string& text, char character, std::string::size_type from) {
     QuoteScanner scanner;
     for (std::string::size_type i = 0; i < text.size(); ++i)

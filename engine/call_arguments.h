@@ -5,6 +5,37 @@
 
 namespace ktfx {
 
+// Walks a text character by character, keeping track of double-quoted strings (with
+// backslash escapes).
+class QuoteScanner {
+public:
+    // True when the character at i is outside quotes and not part of a quote mark.
+    bool Outside(const std::string& text, std::string::size_type i) {
+        const char c = text[i];
+        if (escaped_) {
+            escaped_ = false;
+            return false;
+        }
+        if (inQuote_) {
+            if (c == '\\')
+                escaped_ = true;
+            else if (c == '"')
+                inQuote_ = false;
+            return false;
+        }
+        if (c == '"') {
+            inQuote_ = true;
+            return false;
+        }
+        return true;
+    }
+    bool InQuote() const { return inQuote_; }
+
+private:
+    bool inQuote_ = false;
+    bool escaped_ = false;
+};
+
 // The argument list of the first call in a text such as iMA(NULL,0,14,...). Commas and
 // parentheses inside a nested call or a double-quoted string belong to their argument.
 struct CallArguments {

@@ -49,4 +49,15 @@ std::string OutputSource::IndexText(int k) const { return ktco::IntToText(static
 
 std::string OutputSource::NextHandleNumber() { return ktco::IntToText(++handleCounter_); }
 
+std::string OutputSource::IndicatorHandle(const std::string& creation) {
+    const auto known = handles_.find(creation);
+    if (known != handles_.end()) return known->second;
+    const std::string handle = "handle" + NextHandleNumber();
+    AddLocals("int " + handle + " = 0;");
+    AddPrebody(handle + " = " + creation + ";");
+    AddPostbody("IndicatorRelease(" + handle + ");");
+    handles_.emplace(creation, handle);
+    return handle;
+}
+
 }  // namespace ktfx

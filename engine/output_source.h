@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace ktfx {
@@ -24,6 +25,10 @@ public:
 
     std::string IndexText(int k) const;  // index base + k
     std::string NextHandleNumber();      // advances the handle counter
+    // MQL5: the handle of the indicator that the text creates, e.g. iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE).
+    // The first time a text is seen, its handle is declared, created at initialisation and
+    // released at de-initialisation; the same text again shares that handle.
+    std::string IndicatorHandle(const std::string& creation);
     void AdvanceIndexBase(int count) { indexBase_ += count; }
 
     const std::string& Globals() const { return globals_; }
@@ -51,6 +56,7 @@ private:
     std::string text_;
     int indexBase_ = 0;
     int handleCounter_ = 0;
+    std::map<std::string, std::string> handles_;  // creation text -> handle name
 };
 
 }  // namespace ktfx

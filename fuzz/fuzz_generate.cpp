@@ -7,6 +7,7 @@
 #include "engine/block.h"
 #include "engine/block_schema.h"
 #include "engine/code_emission.h"
+#include "engine/indicator_calls.h"
 #include "engine/output_source.h"
 #include "ktco/exception_co.h"
 
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const ktco::ExceptionCo&) {
         }
         std::string value = text;
-        if (ktfx::IsIndicatorCall(value)) ktfx::MakeIndicatorHandle(value, output);
+        std::string failedCall;
+        ktfx::ConvertIndicatorCalls(value, output, failedCall);
     }
     return 0;
 }

@@ -16,6 +16,17 @@
 #include <system_error>
 #include <vector>
 
+// Expects the statement to throw that exception type with exactly that message.
+#define EXPECT_THROW_MSG(statement, exception, message)                 \
+    do {                                                                \
+        try {                                                           \
+            statement;                                                  \
+            ADD_FAILURE() << "no exception from " #statement;           \
+        } catch (const exception& error) {                              \
+            EXPECT_EQ(std::string(message), std::string(error.what())); \
+        }                                                               \
+    } while (false)
+
 namespace vexan_test {
 
 // Sets or unsets an environment variable for its lifetime.

@@ -154,6 +154,36 @@ TEST_F(Generator, CompilesWithTheGivenCompilerAndEndsWithTheVerdict) {
     EXPECT_NE(std::string::npos, err_.str().find("Compiler path is invalid")) << err_.str();
 }
 
+// An MQL5 indicator call that cannot become a handle stops generation before anything is
+// written, naming the block and the parameter.
+TEST_F(Generator, Mql5ExpressionThatCannotBeConvertedWritesNoProgram) {
+    const fs::path golden = fs::path(VEXAN_TEST_DATA) / "golden" / "mql5_ea_handles";
+    const fs::path mode = dir_ / "user" / "current_v7" / "ea5";
+    fs::create_directories(mode / "defs");
+    for (const auto& entry : fs::directory_iterator(golden / "defs")) fs::copy(entry.path(), mode / "defs");
+    fs::copy(golden / "template.txt", mode / "init_mq5.txt");
+
+    ktfx::BlockSchema library;
+    library.LoadFolder((mode / "defs").string());
+    ktfx::Block signal = ktfx::Block::FromText(library.BlockText("Fast MA Above Slow MA"));
+    signal.SetParamValue("Fast MA", "iMA(NULL,0,14,current)");
+    Diagram diagram;
+    auto add = [&](ShapeKind kind, const ktfx::Block& block, double y) {
+        return diagram.AddShape(Shape::NewBlock(kind, block.name, block.ToText(), {40, y})).Id();
+    };
+    const ShapeId start = add(ShapeKind::RLogic, *library.FindByName("On Every Tick"), 20);
+    const ShapeId cross = add(ShapeKind::Logic, signal, 100);
+    diagram.AddShape(Shape::NewArrow(start, cross));
+    SaveDiagram(diagram, Path("cross.ea5"));
+
+    EXPECT_EQ(kGenerationError, Run({"--user-dir", user_, "-o", Path("cross.mq5"), Path("cross.ea5")}));
+    EXPECT_EQ("ERROR. Block \"Fast MA Above Slow MA\" (#" + std::to_string(cross) +
+                  "), parameter \"Fast MA\": the indicator call \"iMA(NULL,0,14,current)\" cannot be converted for "
+                  "MetaTrader 5.\n",
+              err_.str());
+    EXPECT_FALSE(fs::exists(Path("cross.mq5")));
+}
+
 // The installed program, as scripts call it.
 TEST_F(Generator, RunsAsAProgram) {
     ktco::AppExecute run;

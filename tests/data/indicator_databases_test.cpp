@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/call_arguments.h"
-#include "engine/code_emission.h"
+#include "engine/indicator_calls.h"
 #include "engine/output_source.h"
 #include "indicators/expression_dialog.h"
 #include "indicators/indicator_database.h"
@@ -83,7 +83,8 @@ TEST(ShippedIndicatorDatabases, EveryEntryComposesTheTerminalsCallAndReadsBack) 
                 if (terminal.mt5) {
                     std::string value = composed.expression;
                     ktfx::OutputSource output;
-                    if (ktfx::IsIndicatorCall(value)) ktfx::MakeIndicatorHandle(value, output);
+                    std::string failedCall;
+                    EXPECT_TRUE(ktfx::ConvertIndicatorCalls(value, output, failedCall)) << failedCall;
                     EXPECT_EQ(row->callSyntax, value) << "the generator would turn the expression into a handle";
                     EXPECT_EQ("", output.Prebody());
                 }
@@ -109,8 +110,8 @@ TEST(ShippedIndicatorDatabases, EveryEntryComposesTheTerminalsCallAndReadsBack) 
                         << "the last argument must be the buffer: " << row->arguments[described - 1];
                     std::string value = composed.expression;
                     ktfx::OutputSource output;
-                    ASSERT_TRUE(ktfx::IsIndicatorCall(value));
-                    ASSERT_TRUE(ktfx::MakeIndicatorHandle(value, output));
+                    std::string failedCall;
+                    ASSERT_TRUE(ktfx::ConvertIndicatorCalls(value, output, failedCall)) << failedCall;
                     EXPECT_EQ("GetIndicator(handle1,a" + std::to_string(described) + ",current)", value);
                     ktfx::CallArguments handle;
                     ASSERT_TRUE(ktfx::SplitCallArguments(output.Prebody(), handle));

@@ -5,17 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cctype>
 #include <cstdio>
 #include <sstream>
 #include <string>
 
-#include "engine/code_emission.h"
+#include "engine/indicator_calls.h"
 #include "engine/output_source.h"
 #include "indicators/expression_dialog.h"
 #include "indicators/indicator_database.h"
+#include "mqlcheck/run_check.h"
 #include "test_support.h"
 
 namespace vexan {
@@ -42,23 +41,9 @@ std::string SampleValue(const std::string& description) {
     return "14";
 }
 
-struct CheckRun {
-    int exitCode = -1;
-    std::string output;
-};
+using vexan_test::CheckRun;
 
-CheckRun RunCheck(const std::string& file) {
-    CheckRun run;
-    const std::string command = std::string("'") + MQLCHECK_PATH + "' '" + file + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+CheckRun RunCheck(const std::string& file) { return vexan_test::RunMqlCheck(MQLCHECK_PATH, file); }
 
 // Every entry of the database's list as the generated program would hold it.
 std::string ProgramOfEveryEntry(const std::string& path, bool mt5) {
@@ -71,7 +56,10 @@ std::string ProgramOfEveryEntry(const std::string& path, bool mt5) {
         for (auto& row : dialog.rows)
             if (row.enabled && &row != &dialog.rows[kShiftRow]) row.value = SampleValue(row.label);
         std::string value = ComposeExpression(dialog).expression;
-        if (mt5 && ktfx::IsIndicatorCall(value)) ktfx::MakeIndicatorHandle(value, output);
+        std::string failedCall;
+        if (mt5) {
+            EXPECT_TRUE(ktfx::ConvertIndicatorCalls(value, output, failedCall)) << failedCall;
+        }
         reads += "   value = (double)(" + value + ");  // " + dialog.expressions[static_cast<std::size_t>(entry)] + "\r\n";
     }
     std::string program = mt5 ? "" : "#property strict\r\n";

@@ -207,13 +207,13 @@ Block StartBlock(int shapeId, const std::string& exported) {
     block.type = BlockType::OnEvent;
     block.shapeId = shapeId;
     block.callName = "Start" + std::to_string(shapeId) + "()";
-    block.body = {"x = ~Rsi~;"};
-    ktfx::Param rsi;
-    rsi.id = "Rsi";
-    rsi.name = "Rsi";
-    rsi.scope = ktfx::ParamScope::Fixed;
-    rsi.value = "iRSI(NULL,0,^d" + exported + "=14,PRICE_CLOSE,0)";
-    block.params = {rsi};
+    block.body = {"x = ~Period~;"};
+    ktfx::Param period;
+    period.id = "Period";
+    period.name = "Period";
+    period.scope = ktfx::ParamScope::Fixed;
+    period.value = "MathMax(^d" + exported + "=14,2)";
+    block.params = {period};
     return block;
 }
 
@@ -230,8 +230,8 @@ TEST_F(Template, GenerateProgramRunsBlocksInOrderWithAFreshRegistry) {
         EXPECT_EQ(
             "input double P = 14;\r\ninput double Q = 14;\r\n"
             "void OnStart()\r\n{\r\nStart1();Start2();\r\n}\r\n"
-            "void Start1()\r\n{\r\nx = iRSI(NULL,0,P,PRICE_CLOSE,0);\r\n}\r\n\r\n"
-            "void Start2()\r\n{\r\nx = iRSI(NULL,0,Q,PRICE_CLOSE,0);\r\n}\r\n\r\n\r\n",
+            "void Start1()\r\n{\r\nx = MathMax(P,2);\r\n}\r\n\r\n"
+            "void Start2()\r\n{\r\nx = MathMax(Q,2);\r\n}\r\n\r\n\r\n",
             out.Text());
     }
 

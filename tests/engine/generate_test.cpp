@@ -5,8 +5,10 @@
 
 #include "engine/block.h"
 #include "engine/code_emission.h"
+#include "engine/mt5_expression_cases.h"
 #include "engine/output_source.h"
 #include "ktco/exception_co.h"
+#include "test_support.h"
 
 using ktfx::Block;
 using ktfx::BlockType;
@@ -213,11 +215,7 @@ TEST(Generate, FixedAndVerbatimValuesReplaceThePlaceholder) {
         {ParamScope::Fixed, false, "", "x = ;", ""},
         {ParamScope::Fixed, false, "iRSI(NULL,0,^dRSIPeriod=14,PRICE_CLOSE,0)",
          "x = iRSI(NULL,0,RSIPeriod,PRICE_CLOSE,0);", "extern double RSIPeriod = 14;\r\n"},
-        {ParamScope::Fixed, true, "iRSI(NULL,0,^dRSIPeriod=14,PRICE_CLOSE,0)",
-         "x = iRSI(NULL,0,RSIPeriod,PRICE_CLOSE,0);", "input double RSIPeriod = 14;\r\n"},
-        // Only verbatim values get MQL5 handles.
-        {ParamScope::Fixed, true, "iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,0,1)",
-         "x = iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,0,1);", ""},
+        {ParamScope::Fixed, true, "MathMax(^dLevel=14,2)", "x = MathMax(Level,2);", "input double Level = 14;\r\n"},
         {ParamScope::Verbatim, false, "iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,0)",
          "x = iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,0);", ""},
         {ParamScope::Verbatim, true, "Close(1)", "x = Close(1);", ""},
@@ -480,92 +478,74 @@ TEST(ProcessValue, KnownNameIsRefused) {
     EXPECT_THROW(ktfx::ProcessValue("f(^dA=1,^dA=2)", declarations, fresh), ktco::ExceptionCo);
 }
 
-TEST(IsIndicatorCall, PriceSeriesAndPlainValuesAreNoCalls) {
-    const std::pair<const char*, bool> cases[] = {
-        {"iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,0,1)", true},
-        {"  iRSI(NULL,0,14,PRICE_CLOSE,0,1)  ", true},
-        {"iCustom(NULL,0,\"Ind\",0,1)", true},
-        {"Close(1)", false},
-        {"  Close(current)", false},
-        {"Ask()", false},
-        {"Bid(0)", false},
-        {"High(1)", false},
-        {"Low(1)", false},
-        {"Open(1)", false},
-        {"OpenPrice(1)", true},
-        {"HighestBar(0)", true},
-        {"14", false},
-        {"iMA(", false},
-        {"x)", false},
-        {"", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.first);
-        EXPECT_EQ(c.second, ktfx::IsIndicatorCall(c.first));
-    }
-}
+// Every indicator call of an expression reads through a handle; anything that cannot become
+// one stops generation, naming the block and the parameter. MQL4 keeps the text.
+TEST(Generate, Mql5IndicatorExpressions) {
+    for (const auto& c : vexan_test::Mt5ExpressionCases()) {
+        for (ParamScope scope : {ParamScope::Verbatim, ParamScope::Fixed}) {
+            SCOPED_TRACE(std::string(ktfx::ParamScopeText(scope)) + " " + c.expression);
+            Block block = MakeBlock(BlockType::Signal, {"x = ~First~;"}, "Cross", 12);
+            block.name = "Indicator Cross Above";
+            block.params = {MakeParam("First", ParamType::Function, scope, c.expression)};
+            block.params[0].name = "First value";
 
-TEST(MakeIndicatorHandle, SplitsAtTheTopLevelArguments) {
-    struct Case {
-        const char* value;
-        bool made;
-        const char* prebody;  // the handle creation, without "handle1 = "
-        const char* read;
-    };
-    const Case cases[] = {
-        {"iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,0,1)", true, "iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE)",
-         "GetIndicator(handle1,0,1)"},
-        {"iCustom(NULL,0,\"My,Ind\",14,0,1)", true, "iCustom(NULL,0,\"My,Ind\",14)", "GetIndicator(handle1,0,1)"},
-        {"iBands(NULL,0,20,0,2.0,PRICE_CLOSE,MathMax(0,1),current+1)", true, "iBands(NULL,0,20,0,2.0,PRICE_CLOSE)",
-         "GetIndicator(handle1,MathMax(0,1),current+1)"},
-        {"iMA(NULL,0,MathMax(2,3),0,MODE_SMA,PRICE_CLOSE,0,1)", true, "iMA(NULL,0,MathMax(2,3),0,MODE_SMA,PRICE_CLOSE)",
-         "GetIndicator(handle1,0,1)"},
-        {"iMA(NULL, PERIOD_H1, 14, 0, MODE_SMA, PRICE_CLOSE, 0, current)", true,
-         "iMA(NULL, PERIOD_H1, 14, 0, MODE_SMA, PRICE_CLOSE)", "GetIndicator(handle1, 0, current)"},
-        {"iX(NULL,0,1)", true, "iX(NULL)", "GetIndicator(handle1,0,1)"},
-        {"iAC(0,1)", false, "", "iAC(0,1)"},
-        {"Foo(1)", false, "", "Foo(1)"},
-        {"14", false, "", "14"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        OutputSource out;
-        std::string value = c.value;
-        EXPECT_EQ(c.made, ktfx::MakeIndicatorHandle(value, out));
-        EXPECT_EQ(c.read, value);
-        if (c.made) {
-            EXPECT_EQ("int handle1 = 0;\r\n", out.Locals());
-            EXPECT_EQ(std::string("handle1 = ") + c.prebody + ";\r\n", out.Prebody());
-            EXPECT_EQ("IndicatorRelease(handle1);\r\n", out.Postbody());
-            EXPECT_EQ(1, out.HandleCounter());
-        } else {
-            EXPECT_EQ("", out.Locals());
-            EXPECT_EQ("", out.Prebody());
-            EXPECT_EQ("", out.Postbody());
-            EXPECT_EQ(0, out.HandleCounter());
+            OutputSource mql4;
+            VariableRegistry registry4;
+            block.Generate(mql4, false, registry4);
+            EXPECT_EQ(Wrapped("Cross12()", "x = " + c.expression + ";\r\n"), mql4.Body());
+            EXPECT_EQ("", mql4.Prebody());
+
+            OutputSource out;
+            VariableRegistry registry;
+            if (c.read.empty()) {
+                EXPECT_THROW_MSG(block.Generate(out, true, registry), ktco::ExceptionCo,
+                                 "Block \"Indicator Cross Above\" (#12), parameter \"First value\": the indicator "
+                                 "call \"" +
+                                     c.failedCall + "\" cannot be converted for MetaTrader 5.");
+                continue;
+            }
+            block.Generate(out, true, registry);
+            std::string locals, prebody, postbody;
+            for (std::size_t i = 0; i < c.creations.size(); ++i) {
+                const std::string handle = "handle" + std::to_string(i + 1);
+                locals += "int " + handle + " = 0;\r\n";
+                prebody += handle + " = " + c.creations[i] + ";\r\n";
+                postbody += "IndicatorRelease(" + handle + ");\r\n";
+            }
+            EXPECT_EQ(Wrapped("Cross12()", "x = " + c.read + ";\r\n"), out.Body());
+            EXPECT_EQ(locals, out.Locals());
+            EXPECT_EQ(prebody, out.Prebody());
+            EXPECT_EQ(postbody, out.Postbody());
         }
     }
 }
 
-TEST(MakeIndicatorHandle, HandlesAreNumberedPerOutput) {
+TEST(Generate, IdenticalIndicatorCallsShareAHandleAcrossBlocks) {
     OutputSource out;
-    std::string first = "iRSI(NULL,0,14,PRICE_CLOSE,0,1)";
-    std::string second = "iATR(NULL,0,14,0,current)";
-    ASSERT_TRUE(ktfx::MakeIndicatorHandle(first, out));
-    ASSERT_TRUE(ktfx::MakeIndicatorHandle(second, out));
-    EXPECT_EQ("GetIndicator(handle1,0,1)", first);
-    EXPECT_EQ("GetIndicator(handle2,0,current)", second);
-    EXPECT_EQ("int handle1 = 0;\r\nint handle2 = 0;\r\n", out.Locals());
-    EXPECT_EQ("handle1 = iRSI(NULL,0,14,PRICE_CLOSE);\r\nhandle2 = iATR(NULL,0,14);\r\n", out.Prebody());
-    EXPECT_EQ("IndicatorRelease(handle1);\r\nIndicatorRelease(handle2);\r\n", out.Postbody());
+    VariableRegistry registry;
+    for (int shape : {2, 3}) {
+        Block block = MakeBlock(BlockType::Signal, {"x = ~V~;"}, "Sig", shape);
+        block.params = {MakeParam("V", ParamType::Function, ParamScope::Verbatim,
+                                  "iMA(NULL,0,50,0,MODE_SMA,PRICE_CLOSE,0,current+" + std::to_string(shape) + ")")};
+        block.Generate(out, true, registry);
+    }
+    EXPECT_EQ("int handle1 = 0;\r\n", out.Locals());
+    EXPECT_EQ("handle1 = iMA(NULL,0,50,0,MODE_SMA,PRICE_CLOSE);\r\n", out.Prebody());
+    EXPECT_EQ("IndicatorRelease(handle1);\r\n", out.Postbody());
+    EXPECT_EQ(Wrapped("Sig2()", "x = GetIndicator(handle1,0,current+2);\r\n") +
+                  Wrapped("Sig3()", "x = GetIndicator(handle1,0,current+3);\r\n"),
+              out.Body());
 }
 
-TEST(MakeIndicatorHandle, TextAfterTheCallStaysInTheRead) {
+// A string value is message text: a call written in it is no expression.
+TEST(Generate, StringValuesKeepIndicatorNames) {
+    Block block = MakeBlock(BlockType::Utility, {"Print(\"~Msg~\");"}, "Say", 4);
+    block.params = {MakeParam("Msg", ParamType::String, ParamScope::Verbatim, "iMA(14) crossed iFoo(")};
     OutputSource out;
-    std::string value = "iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE,0,1) * 2";
-    ASSERT_TRUE(ktfx::MakeIndicatorHandle(value, out));
-    EXPECT_EQ("GetIndicator(handle1,0,1) * 2", value);
-    EXPECT_EQ("handle1 = iMA(NULL,0,14,0,MODE_SMA,PRICE_CLOSE);\r\n", out.Prebody());
+    VariableRegistry registry;
+    block.Generate(out, true, registry);
+    EXPECT_EQ(Wrapped("Say4()", "Print(\"iMA(14) crossed iFoo(\");\r\n"), out.Body());
+    EXPECT_EQ("", out.Prebody());
 }
 
 TEST(ExportPrefix, ByLanguage) {

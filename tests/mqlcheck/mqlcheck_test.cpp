@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,27 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "mqlcheck/run_check.h"
 #include "test_support.h"
 
 namespace {
 
-struct CheckRun {
-    int exitCode = -1;
-    std::string output;
-};
+using vexan_test::CheckRun;
 
-CheckRun RunCheck(const std::string& file) {
-    CheckRun run;
-    const std::string command = std::string("'") + MQLCHECK_PATH + "' '" + file + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+CheckRun RunCheck(const std::string& file) { return vexan_test::RunMqlCheck(MQLCHECK_PATH, file); }
 
 std::string ReadProgram(const std::string& name) {
     std::ifstream in(std::string(VEXAN_TEST_DATA) + "/mqlcheck/programs/" + name, std::ios::binary);

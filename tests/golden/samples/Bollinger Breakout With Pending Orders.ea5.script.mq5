@@ -50,9 +50,6 @@ bool vxProbing = false;     // set while initialisation checks the indicator han
 bool vxBadHandle = false;   // an indicator handle could not be created
 datetime vxLastWarning = 0;
 int handle1 = 0;
-int handle2 = 0;
-int handle3 = 0;
-int handle4 = 0;
 
 //+------------------------------------------------------------------+
 //| Start and stop                                                   |
@@ -96,15 +93,12 @@ int VxInit()
     ProbeIndicator(Close(current));
     ProbeIndicator(GetIndicator(handle1, 1, current));
     
-    handle2 = iBands(NULL, 0, 20, 0, 2.0, PRICE_CLOSE);
-    ProbeIndicator(GetIndicator(handle2, 1, current));
+    ProbeIndicator(GetIndicator(handle1, 1, current));
     
-    handle3 = iBands(NULL, 0, 20, 0, 2.0, PRICE_CLOSE);
     ProbeIndicator(Close(current));
-    ProbeIndicator(GetIndicator(handle3, 2, current));
+    ProbeIndicator(GetIndicator(handle1, 2, current));
     
-    handle4 = iBands(NULL, 0, 20, 0, 2.0, PRICE_CLOSE);
-    ProbeIndicator(GetIndicator(handle4, 2, current));
+    ProbeIndicator(GetIndicator(handle1, 2, current));
     
     
     vxProbing = false;
@@ -122,9 +116,6 @@ void VxDeinit()
     if(vxStopped) return;
     vxStopped = true;
     IndicatorRelease(handle1);
-    IndicatorRelease(handle2);
-    IndicatorRelease(handle3);
-    IndicatorRelease(handle4);
     
 }
 
@@ -938,7 +929,7 @@ void BuyPending6()
 void DrawHLine7()
 {
     // Draw Horizontal Line: mark a price level
-    DrawLevel(0, GetIndicator(handle2, 1, current), clrDodgerBlue);
+    DrawLevel(0, GetIndicator(handle1, 1, current), clrDodgerBlue);
     
 }
 
@@ -946,7 +937,7 @@ void Compare8()
 {
     // Indicator Compare: first value against the second with the chosen operator
     double first = Close(current);
-    double second = GetIndicator(handle3, 2, current);
+    double second = GetIndicator(handle1, 2, current);
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first < second)
     {
         SellPending9();
@@ -968,7 +959,7 @@ void SellPending9()
 void DrawHLine10()
 {
     // Draw Horizontal Line: mark a price level
-    DrawLevel(1, GetIndicator(handle4, 2, current), clrOrange);
+    DrawLevel(1, GetIndicator(handle1, 2, current), clrOrange);
     
 }
 

@@ -49,7 +49,6 @@ bool vxProbing = false;     // set while initialisation checks the indicator han
 bool vxBadHandle = false;   // an indicator handle could not be created
 datetime vxLastWarning = 0;
 int handle1 = 0;
-int handle2 = 0;
 
 //+------------------------------------------------------------------+
 //| Start and stop                                                   |
@@ -93,9 +92,8 @@ int VxInit()
     ProbeIndicator(Close(current));
     ProbeIndicator(GetIndicator(handle1, 0, current));
     
-    handle2 = iMA(NULL, 0, 50, 0, MODE_SMA, PRICE_CLOSE);
     ProbeIndicator(Close(current));
-    ProbeIndicator(GetIndicator(handle2, 0, current));
+    ProbeIndicator(GetIndicator(handle1, 0, current));
     
     
     vxProbing = false;
@@ -113,7 +111,6 @@ void VxDeinit()
     if(vxStopped) return;
     vxStopped = true;
     IndicatorRelease(handle1);
-    IndicatorRelease(handle2);
     
 }
 
@@ -930,7 +927,7 @@ void Compare7()
 {
     // Indicator Compare: first value against the second with the chosen operator
     double first = Close(current);
-    double second = GetIndicator(handle2, 0, current);
+    double second = GetIndicator(handle1, 0, current);
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first < second)
     {
         MartingaleSell8();

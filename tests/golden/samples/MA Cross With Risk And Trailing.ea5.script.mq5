@@ -50,8 +50,6 @@ bool vxBadHandle = false;   // an indicator handle could not be created
 datetime vxLastWarning = 0;
 int handle1 = 0;
 int handle2 = 0;
-int handle3 = 0;
-int handle4 = 0;
 
 //+------------------------------------------------------------------+
 //| Start and stop                                                   |
@@ -96,10 +94,8 @@ int VxInit()
     ProbeIndicator(GetIndicator(handle1, 0, current + 1));
     ProbeIndicator(GetIndicator(handle2, 0, current + 1));
     
-    handle3 = iMA(NULL, 0, 10, 0, MODE_EMA, PRICE_CLOSE);
-    handle4 = iMA(NULL, 0, 30, 0, MODE_EMA, PRICE_CLOSE);
-    ProbeIndicator(GetIndicator(handle3, 0, current + 1));
-    ProbeIndicator(GetIndicator(handle4, 0, current + 1));
+    ProbeIndicator(GetIndicator(handle1, 0, current + 1));
+    ProbeIndicator(GetIndicator(handle2, 0, current + 1));
     
     
     vxProbing = false;
@@ -118,8 +114,6 @@ void VxDeinit()
     vxStopped = true;
     IndicatorRelease(handle1);
     IndicatorRelease(handle2);
-    IndicatorRelease(handle3);
-    IndicatorRelease(handle4);
     
 }
 
@@ -947,11 +941,11 @@ void CrossBelow8()
 {
     // Indicator Cross Below: first value crosses below the second from bar current+1 to bar current
     int bar = current;
-    double firstNow = GetIndicator(handle3, 0, current + 1);
-    double secondNow = GetIndicator(handle4, 0, current + 1);
+    double firstNow = GetIndicator(handle1, 0, current + 1);
+    double secondNow = GetIndicator(handle2, 0, current + 1);
     current = bar + 1;
-    double firstBefore = GetIndicator(handle3, 0, current + 1);
-    double secondBefore = GetIndicator(handle4, 0, current + 1);
+    double firstBefore = GetIndicator(handle1, 0, current + 1);
+    double secondBefore = GetIndicator(handle2, 0, current + 1);
     current = bar;
     bool valid = firstNow != EMPTY_VALUE && secondNow != EMPTY_VALUE && firstBefore != EMPTY_VALUE && secondBefore != EMPTY_VALUE;
     if(valid && firstBefore >= secondBefore && firstNow < secondNow)

@@ -57,8 +57,6 @@ double LineBuffer4[];
 int handle4 = 0;
 int handle5 = 0;
 double UpBuffer6[];
-int handle6 = 0;
-int handle7 = 0;
 double DownBuffer9[];
 
 
@@ -306,8 +304,6 @@ int OnInit()
     PlotIndexSetString(3, PLOT_LABEL, "Cross up");
     PlotIndexSetDouble(3, PLOT_EMPTY_VALUE, EMPTY_VALUE);
     
-    handle6 = iMA(NULL, 0, FastPeriod, 0, MODE_EMA, PRICE_CLOSE);
-    handle7 = iMA(NULL, 0, SlowPeriod, 0, MODE_EMA, PRICE_CLOSE);
     SetIndexBuffer(4, DownBuffer9, INDICATOR_DATA);
     ArraySetAsSeries(DownBuffer9, true);
     PlotIndexSetInteger(4, PLOT_ARROW, 234);
@@ -325,8 +321,6 @@ void OnDeinit(const int reason)
     IndicatorRelease(handle3);
     IndicatorRelease(handle4);
     IndicatorRelease(handle5);
-    IndicatorRelease(handle6);
-    IndicatorRelease(handle7);
     
     EventKillTimer();
     ObjectsDeleteAll(0, objPrefix);
@@ -492,11 +486,11 @@ void CrossBelow8()
 {
     // Indicator Cross Below: First value crosses below Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = GetIndicator(handle6, 0, current);
-    double second = GetIndicator(handle7, 0, current);
+    double first = GetIndicator(handle4, 0, current);
+    double second = GetIndicator(handle5, 0, current);
     current++;
-    double firstBefore = GetIndicator(handle6, 0, current);
-    double secondBefore = GetIndicator(handle7, 0, current);
+    double firstBefore = GetIndicator(handle4, 0, current);
+    double secondBefore = GetIndicator(handle5, 0, current);
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
     if(firstBefore >= secondBefore && first < second)

@@ -41,15 +41,8 @@ bool dataPending = false;       // an indicator was not ready: calculate these b
 bool retryTimer = false;        // a timer repeats the history while indicators are not ready
 int handle1 = 0;
 double HistBuffer2[];
-int handle2 = 0;
 double LineBuffer3[];
-int handle3 = 0;
-int handle4 = 0;
-int handle5 = 0;
 double UpBuffer5[];
-int handle6 = 0;
-int handle7 = 0;
-int handle8 = 0;
 double DownBuffer8[];
 
 
@@ -277,24 +270,17 @@ int OnInit()
     PlotIndexSetString(0, PLOT_LABEL, "MACD");
     PlotIndexSetDouble(0, PLOT_EMPTY_VALUE, EMPTY_VALUE);
     
-    handle2 = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE);
     SetIndexBuffer(1, LineBuffer3, INDICATOR_DATA);
     ArraySetAsSeries(LineBuffer3, true);
     PlotIndexSetString(1, PLOT_LABEL, "Signal");
     PlotIndexSetDouble(1, PLOT_EMPTY_VALUE, EMPTY_VALUE);
     
-    handle3 = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE);
-    handle4 = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE);
-    handle5 = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE);
     SetIndexBuffer(2, UpBuffer5, INDICATOR_DATA);
     ArraySetAsSeries(UpBuffer5, true);
     PlotIndexSetInteger(2, PLOT_ARROW, 108);
     PlotIndexSetString(2, PLOT_LABEL, "Cross up");
     PlotIndexSetDouble(2, PLOT_EMPTY_VALUE, EMPTY_VALUE);
     
-    handle6 = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE);
-    handle7 = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE);
-    handle8 = iMACD(NULL, 0, 12, 26, 9, PRICE_CLOSE);
     SetIndexBuffer(3, DownBuffer8, INDICATOR_DATA);
     ArraySetAsSeries(DownBuffer8, true);
     PlotIndexSetInteger(3, PLOT_ARROW, 108);
@@ -308,13 +294,6 @@ int OnInit()
 void OnDeinit(const int reason)
 {
     IndicatorRelease(handle1);
-    IndicatorRelease(handle2);
-    IndicatorRelease(handle3);
-    IndicatorRelease(handle4);
-    IndicatorRelease(handle5);
-    IndicatorRelease(handle6);
-    IndicatorRelease(handle7);
-    IndicatorRelease(handle8);
     
     EventKillTimer();
     ObjectsDeleteAll(0, objPrefix);
@@ -408,7 +387,7 @@ void ClearPlot0()
 void PlotLine3()
 {
     // Plot Line: Value as a line
-    LineBuffer3[current] = GetIndicator(handle2, 1, current);
+    LineBuffer3[current] = GetIndicator(handle1, 1, current);
     
 }
 
@@ -423,11 +402,11 @@ void CrossAbove4()
 {
     // Indicator Cross Above: First value crosses above Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = GetIndicator(handle3, 0, current);
-    double second = GetIndicator(handle4, 1, current);
+    double first = GetIndicator(handle1, 0, current);
+    double second = GetIndicator(handle1, 1, current);
     current++;
-    double firstBefore = GetIndicator(handle3, 0, current);
-    double secondBefore = GetIndicator(handle4, 1, current);
+    double firstBefore = GetIndicator(handle1, 0, current);
+    double secondBefore = GetIndicator(handle1, 1, current);
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
     if(firstBefore <= secondBefore && first > second)
@@ -441,7 +420,7 @@ void CrossAbove4()
 void ArrowUp5()
 {
     // Plot Arrow Up: arrow Offset pips below Price
-    double price = GetIndicator(handle5, 1, current);
+    double price = GetIndicator(handle1, 1, current);
     if(price != EMPTY_VALUE) UpBuffer5[current] = price - 0 * PipSize();
     
 }
@@ -465,11 +444,11 @@ void CrossBelow7()
 {
     // Indicator Cross Below: First value crosses below Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = GetIndicator(handle6, 0, current);
-    double second = GetIndicator(handle7, 1, current);
+    double first = GetIndicator(handle1, 0, current);
+    double second = GetIndicator(handle1, 1, current);
     current++;
-    double firstBefore = GetIndicator(handle6, 0, current);
-    double secondBefore = GetIndicator(handle7, 1, current);
+    double firstBefore = GetIndicator(handle1, 0, current);
+    double secondBefore = GetIndicator(handle1, 1, current);
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
     if(firstBefore >= secondBefore && first < second)
@@ -483,7 +462,7 @@ void CrossBelow7()
 void ArrowDown8()
 {
     // Plot Arrow Down: arrow Offset pips above Price
-    double price = GetIndicator(handle8, 1, current);
+    double price = GetIndicator(handle1, 1, current);
     if(price != EMPTY_VALUE) DownBuffer8[current] = price + 0 * PipSize();
     
 }

@@ -43,13 +43,8 @@ bool retryTimer = false;        // a timer repeats the history while indicators 
 int handle1 = 0;
 double HistBuffer2[];
 int handle2 = 0;
-int handle3 = 0;
 double DownBuffer4[];
-int handle4 = 0;
-int handle5 = 0;
 double UpBuffer6[];
-int handle6 = 0;
-int handle7 = 0;
 
 
 // One indicator buffer as copied in the current calculation: the bars are read from here,
@@ -277,23 +272,18 @@ int OnInit()
     PlotIndexSetDouble(0, PLOT_EMPTY_VALUE, EMPTY_VALUE);
     
     handle2 = iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE);
-    handle3 = iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE);
     SetIndexBuffer(1, DownBuffer4, INDICATOR_DATA);
     ArraySetAsSeries(DownBuffer4, true);
     PlotIndexSetInteger(1, PLOT_ARROW, 159);
     PlotIndexSetString(1, PLOT_LABEL, "Overbought");
     PlotIndexSetDouble(1, PLOT_EMPTY_VALUE, EMPTY_VALUE);
     
-    handle4 = iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE);
-    handle5 = iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE);
     SetIndexBuffer(2, UpBuffer6, INDICATOR_DATA);
     ArraySetAsSeries(UpBuffer6, true);
     PlotIndexSetInteger(2, PLOT_ARROW, 159);
     PlotIndexSetString(2, PLOT_LABEL, "Oversold");
     PlotIndexSetDouble(2, PLOT_EMPTY_VALUE, EMPTY_VALUE);
     
-    handle6 = iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE);
-    handle7 = iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE);
     
     return(INIT_SUCCEEDED);
 }
@@ -302,11 +292,6 @@ void OnDeinit(const int reason)
 {
     IndicatorRelease(handle1);
     IndicatorRelease(handle2);
-    IndicatorRelease(handle3);
-    IndicatorRelease(handle4);
-    IndicatorRelease(handle5);
-    IndicatorRelease(handle6);
-    IndicatorRelease(handle7);
     
     EventKillTimer();
     ObjectsDeleteAll(0, objPrefix);
@@ -413,7 +398,7 @@ void Compare3()
 void ArrowDown4()
 {
     // Plot Arrow Down: arrow Offset pips above Price
-    double price = GetIndicator(handle3, 0, current);
+    double price = GetIndicator(handle2, 0, current);
     if(price != EMPTY_VALUE) DownBuffer4[current] = price + 0 * PipSize();
     
 }
@@ -428,7 +413,7 @@ void ClearPlot1()
 void Compare5()
 {
     // Indicator Compare: First value Operator Second value at bar current
-    double first = GetIndicator(handle4, 0, current);
+    double first = GetIndicator(handle2, 0, current);
     double second = 30;
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first < second)
     {
@@ -440,7 +425,7 @@ void Compare5()
 void ArrowUp6()
 {
     // Plot Arrow Up: arrow Offset pips below Price
-    double price = GetIndicator(handle5, 0, current);
+    double price = GetIndicator(handle2, 0, current);
     if(price != EMPTY_VALUE) UpBuffer6[current] = price - 0 * PipSize();
     
 }
@@ -456,10 +441,10 @@ void CrossAbove7()
 {
     // Indicator Cross Above: First value crosses above Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = GetIndicator(handle6, 0, current);
+    double first = GetIndicator(handle2, 0, current);
     double second = 30;
     current++;
-    double firstBefore = GetIndicator(handle6, 0, current);
+    double firstBefore = GetIndicator(handle2, 0, current);
     double secondBefore = 30;
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
@@ -494,10 +479,10 @@ void CrossBelow10()
 {
     // Indicator Cross Below: First value crosses below Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = GetIndicator(handle7, 0, current);
+    double first = GetIndicator(handle2, 0, current);
     double second = 70;
     current++;
-    double firstBefore = GetIndicator(handle7, 0, current);
+    double firstBefore = GetIndicator(handle2, 0, current);
     double secondBefore = 70;
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;

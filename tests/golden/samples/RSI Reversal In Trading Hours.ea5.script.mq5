@@ -71,11 +71,6 @@ bool vxProbing = false;     // set while initialisation checks the indicator han
 bool vxBadHandle = false;   // an indicator handle could not be created
 datetime vxLastWarning = 0;
 int handle1 = 0;
-int handle2 = 0;
-int handle3 = 0;
-int handle4 = 0;
-int handle5 = 0;
-int handle6 = 0;
 
 //+------------------------------------------------------------------+
 //| Start and stop                                                   |
@@ -119,23 +114,18 @@ int VxInit()
     ProbeIndicator(GetIndicator(handle1, 0, current));
     ProbeIndicator(70);
     
-    handle2 = iRSI(NULL, 0, 14, PRICE_CLOSE);
-    ProbeIndicator(GetIndicator(handle2, 0, current));
+    ProbeIndicator(GetIndicator(handle1, 0, current));
     ProbeIndicator(30);
     
-    handle3 = iRSI(NULL, 0, 14, PRICE_CLOSE);
-    ProbeIndicator(GetIndicator(handle3, 0, current));
+    ProbeIndicator(GetIndicator(handle1, 0, current));
     ProbeIndicator(Oversold);
     
-    handle4 = iRSI(NULL, 0, 14, PRICE_CLOSE);
-    ProbeIndicator(GetIndicator(handle4, 0, current));
+    ProbeIndicator(GetIndicator(handle1, 0, current));
     
-    handle5 = iRSI(NULL, 0, 14, PRICE_CLOSE);
-    ProbeIndicator(GetIndicator(handle5, 0, current));
+    ProbeIndicator(GetIndicator(handle1, 0, current));
     ProbeIndicator(Overbought);
     
-    handle6 = iRSI(NULL, 0, 14, PRICE_CLOSE);
-    ProbeIndicator(GetIndicator(handle6, 0, current));
+    ProbeIndicator(GetIndicator(handle1, 0, current));
     
     
     vxProbing = false;
@@ -153,11 +143,6 @@ void VxDeinit()
     if(vxStopped) return;
     vxStopped = true;
     IndicatorRelease(handle1);
-    IndicatorRelease(handle2);
-    IndicatorRelease(handle3);
-    IndicatorRelease(handle4);
-    IndicatorRelease(handle5);
-    IndicatorRelease(handle6);
     
 }
 
@@ -968,7 +953,7 @@ void SellOpen6()
 void Compare7()
 {
     // Indicator Compare: first value against the second with the chosen operator
-    double first = GetIndicator(handle2, 0, current);
+    double first = GetIndicator(handle1, 0, current);
     double second = 30;
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first <= second)
     {
@@ -1029,7 +1014,7 @@ void NoPosition12()
 void Compare13()
 {
     // Indicator Compare: first value against the second with the chosen operator
-    double first = GetIndicator(handle3, 0, current);
+    double first = GetIndicator(handle1, 0, current);
     double second = Oversold;
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first < second)
     {
@@ -1046,9 +1031,9 @@ void Rising14()
     for(int i = 0; i < Bars14 && passed; i++)
     {
         current = bar + i;
-        double now = GetIndicator(handle4, 0, current);
+        double now = GetIndicator(handle1, 0, current);
         current = bar + i + 1;
-        double before = GetIndicator(handle4, 0, current);
+        double before = GetIndicator(handle1, 0, current);
         if(now == EMPTY_VALUE || before == EMPTY_VALUE || !(now > before)) passed = false;
     }
     current = bar;
@@ -1079,7 +1064,7 @@ void DrawArrow16()
 void Compare17()
 {
     // Indicator Compare: first value against the second with the chosen operator
-    double first = GetIndicator(handle5, 0, current);
+    double first = GetIndicator(handle1, 0, current);
     double second = Overbought;
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first > second)
     {
@@ -1096,9 +1081,9 @@ void Falling18()
     for(int i = 0; i < Bars18 && passed; i++)
     {
         current = bar + i;
-        double now = GetIndicator(handle6, 0, current);
+        double now = GetIndicator(handle1, 0, current);
         current = bar + i + 1;
-        double before = GetIndicator(handle6, 0, current);
+        double before = GetIndicator(handle1, 0, current);
         if(now == EMPTY_VALUE || before == EMPTY_VALUE || !(now < before)) passed = false;
     }
     current = bar;

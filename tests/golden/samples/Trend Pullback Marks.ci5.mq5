@@ -43,9 +43,6 @@ int handle1 = 0;
 double LineBuffer3[];
 int handle2 = 0;
 int handle3 = 0;
-int handle4 = 0;
-int handle5 = 0;
-int handle6 = 0;
 
 
 // One indicator buffer as copied in the current calculation: the bars are read from here,
@@ -274,9 +271,6 @@ int OnInit()
     
     handle2 = iMA(NULL, 0, TrendPeriod, 0, MODE_SMA, PRICE_CLOSE);
     handle3 = iRSI(NULL, 0, 14, PRICE_CLOSE);
-    handle4 = iMA(NULL, 0, TrendPeriod, 0, MODE_SMA, PRICE_CLOSE);
-    handle5 = iRSI(NULL, 0, 14, PRICE_CLOSE);
-    handle6 = iRSI(NULL, 0, 14, PRICE_CLOSE);
     
     return(INIT_SUCCEEDED);
 }
@@ -286,9 +280,6 @@ void OnDeinit(const int reason)
     IndicatorRelease(handle1);
     IndicatorRelease(handle2);
     IndicatorRelease(handle3);
-    IndicatorRelease(handle4);
-    IndicatorRelease(handle5);
-    IndicatorRelease(handle6);
     
     EventKillTimer();
     ObjectsDeleteAll(0, objPrefix);
@@ -456,9 +447,9 @@ void Falling8()
     for(int k = 0; k < count && passed; k++)
     {
         current = bar + k;
-        double now = GetIndicator(handle4, 0, current);
+        double now = GetIndicator(handle2, 0, current);
         current = bar + k + 1;
-        double before = GetIndicator(handle4, 0, current);
+        double before = GetIndicator(handle2, 0, current);
         passed = (now != EMPTY_VALUE && before != EMPTY_VALUE && now < before);
     }
     current = bar;
@@ -473,10 +464,10 @@ void CrossBelow9()
 {
     // Indicator Cross Below: First value crosses below Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = GetIndicator(handle5, 0, current);
+    double first = GetIndicator(handle3, 0, current);
     double second = 60;
     current++;
-    double firstBefore = GetIndicator(handle5, 0, current);
+    double firstBefore = GetIndicator(handle3, 0, current);
     double secondBefore = 60;
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
@@ -506,7 +497,7 @@ void DrawText11()
 void InRange12()
 {
     // Indicator In Range: Lower bound <= Value <= Upper bound at bar current
-    double value = GetIndicator(handle6, 0, current);
+    double value = GetIndicator(handle3, 0, current);
     if(value != EMPTY_VALUE && value >= Lower12 && value <= Upper12)
     {
         CustomCode13();
