@@ -37,7 +37,7 @@ TEST_F(Mt5ExpressionsCheck, GeneratedProgramsCompile) {
         blocks[1].SetParamValue("First value", c.expression);
 
         ktfx::OutputSource output;
-        ktfx::BlockSchema::GenerateProgram(blocks, output, true, templateText);
+        ktfx::BlockSchema::GenerateProgram(blocks, output, true, false, templateText);
         const std::string program = ktfx::BlockSchema::Indent(3, output);
         ASSERT_NE(std::string::npos, program.find(c.read));
 
