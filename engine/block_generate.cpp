@@ -52,8 +52,7 @@ void RegisterExported(const std::string& name, VariableRegistry& registry) {
                                 "have exported variables.");
 }
 
-std::string ProcessCall(const std::string& text, std::vector<std::string>& declarations, VariableRegistry& registry,
-                        bool keepTail);
+std::string ProcessCall(const std::string& text, std::vector<std::string>& declarations, VariableRegistry& registry);
 
 // One argument: "^d" + name + "=" + default becomes the name and a declaration; a plain
 // argument gives its value part. An argument that is itself a call is processed as one.
@@ -63,7 +62,7 @@ std::string ProcessArgument(const std::string& argument, std::vector<std::string
     const auto caret = FindUnquoted(argument, '^');
     const auto open = FindUnquoted(argument, '(');
     if (open != std::string::npos && caret != std::string::npos && open < caret)
-        return ProcessCall(argument, declarations, registry, true);
+        return ProcessCall(argument, declarations, registry);
 
     const ExportedArgument read = ReadExportMarker(argument);
     if (read.name.empty()) return read.value;
@@ -72,11 +71,9 @@ std::string ProcessArgument(const std::string& argument, std::vector<std::string
     return read.name;
 }
 
-// The first call's head, its processed arguments and ")". Text after the call is dropped
-// at the top level; inside an argument it is kept (and processed), since it belongs to
-// the expression the user wrote.
-std::string ProcessCall(const std::string& text, std::vector<std::string>& declarations, VariableRegistry& registry,
-                        bool keepTail) {
+// The first call's head, its processed arguments and ")", then the text after the call,
+// processed the same way: all of it belongs to the expression the user wrote.
+std::string ProcessCall(const std::string& text, std::vector<std::string>& declarations, VariableRegistry& registry) {
     CallArguments call;
     if (!SplitCallArguments(text, call)) return ProcessArgument(text, declarations, registry);
     std::string result = call.head;
@@ -85,10 +82,10 @@ std::string ProcessCall(const std::string& text, std::vector<std::string>& decla
         result += ProcessArgument(call.arguments[i], declarations, registry);
     }
     result += ')';
-    if (keepTail && call.end < text.size()) {
+    if (call.end < text.size()) {
         std::string tail = text.substr(call.end);
         if (FindUnquoted(tail, '^') != std::string::npos && FindUnquoted(tail, '(') != std::string::npos)
-            tail = ProcessCall(tail, declarations, registry, true);
+            tail = ProcessCall(tail, declarations, registry);
         result += tail;
     }
     return result;
@@ -121,7 +118,7 @@ std::string Declaration(ParamType type, const std::string& name, const std::stri
 std::string ProcessValue(const std::string& value, std::vector<std::string>& declarations, VariableRegistry& registry) {
     if (value.find('^') == std::string::npos) return value;
     if (value.find('(') == std::string::npos) return ProcessArgument(value, declarations, registry);
-    return ProcessCall(value, declarations, registry, false);
+    return ProcessCall(value, declarations, registry);
 }
 
 void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry) const {

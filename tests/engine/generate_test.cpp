@@ -445,7 +445,11 @@ TEST(ProcessValue, MarkersBecomeVariables) {
         {"iMAOnArray(iMA(NULL,0,^dP=3,0,MODE_SMA,PRICE_CLOSE,0),0,^dQ=5,0,MODE_SMA,0)",
          "iMAOnArray(iMA(NULL,0,P,0,MODE_SMA,PRICE_CLOSE,0),0,Q,0,MODE_SMA,0)",
          {"double P = 3;", "double Q = 5;"}},
-        {"iRSI(NULL,0,^dR=14,PRICE_CLOSE,0) > 70", "iRSI(NULL,0,R,PRICE_CLOSE,0)", {"double R = 14;"}},
+        // The text around the call stays: it is part of the expression (it was once dropped).
+        {"iRSI(NULL,0,^dR=14,PRICE_CLOSE,0) > 70", "iRSI(NULL,0,R,PRICE_CLOSE,0) > 70", {"double R = 14;"}},
+        {"iMA(NULL,0,^dFast=10,0,MODE_EMA,PRICE_CLOSE,0) - iMA(NULL,0,^dSlow=30,0,MODE_EMA,PRICE_CLOSE,0)",
+         "iMA(NULL,0,Fast,0,MODE_EMA,PRICE_CLOSE,0) - iMA(NULL,0,Slow,0,MODE_EMA,PRICE_CLOSE,0)",
+         {"double Fast = 10;", "double Slow = 30;"}},
         {"iRSI(NULL,0,^dR=14,PRICE_CLOSE,0", "iRSI(NULL,0,R,PRICE_CLOSE,0)", {"double R = 14;"}},
         {"f(^dX,1)", "f(^dX,1)", {}},
         // A marker inside a quoted text is part of the text.
