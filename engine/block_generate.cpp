@@ -67,7 +67,7 @@ std::string ProcessArgument(const std::string& argument, std::vector<std::string
     const ExportedArgument read = ReadExportMarker(argument);
     if (read.name.empty()) return read.value;
     RegisterExported(read.name, registry);
-    declarations.push_back("double " + read.name + " = " + read.value + ";");
+    declarations.push_back((read.integer ? "int " : "double ") + read.name + " = " + read.value + ";");
     return read.name;
 }
 

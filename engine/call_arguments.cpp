@@ -15,11 +15,14 @@ ExportedArgument ReadExportMarker(const std::string& argument) {
     const auto equals = FindUnquoted(argument, '=');
     if (equals != std::string::npos && equals + 1 < argument.size()) read.value = argument.substr(equals + 1);
     auto caret = FindUnquoted(argument, '^');
-    while (caret != std::string::npos && (caret + 1 >= argument.size() || argument[caret + 1] != 'd'))
+    while (caret != std::string::npos &&
+           (caret + 1 >= argument.size() || (argument[caret + 1] != 'd' && argument[caret + 1] != 'i')))
         caret = FindUnquoted(argument, '^', caret + 1);
     if (caret == std::string::npos) return read;
     const auto end = FindUnquoted(argument, '=', caret + 2);
-    if (end != std::string::npos) read.name = argument.substr(caret + 2, end - caret - 2);
+    if (end == std::string::npos) return read;
+    read.name = argument.substr(caret + 2, end - caret - 2);
+    read.integer = !read.name.empty() && argument[caret + 1] == 'i';
     return read;
 }
 

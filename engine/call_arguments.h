@@ -51,11 +51,12 @@ struct CallArguments {
 bool SplitCallArguments(const std::string& text, CallArguments& call);
 
 // One argument as the expression dialog writes it: "^d" + name + "=" + value exports the value
-// as an input variable of that name. Only a "^d" and "=" outside double quotes count, so a
-// quoted text such as "a^db=c" is a plain value.
+// as an input variable of that name, "^i" the same as a whole number (periods, shifts). Only a
+// marker and "=" outside double quotes count, so a quoted text such as "a^db=c" is a plain value.
 struct ExportedArgument {
-    std::string value;  // the text after the first "=", or the whole argument when that is empty
-    std::string name;   // between the first "^d" and the next "=" after it; empty: not exported
+    std::string value;     // the text after the first "=", or the whole argument when that is empty
+    std::string name;      // between the first "^d" or "^i" and the next "=" after it; empty: not exported
+    bool integer = false;  // "^i": declared int, not double
 };
 ExportedArgument ReadExportMarker(const std::string& argument);
 

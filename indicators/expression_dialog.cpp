@@ -106,10 +106,22 @@ void ReadBack(ExpressionDialog& dialog, const std::string& expression) {
         PutToken(dialog.rows[k], ParseToken(tokens[firstArgument + k]));
 }
 
-std::string Marker(const ExpressionRow& row) {
+// A whole number, so an exported argument becomes an int input: periods and modes are ints in
+// MQL, and a double input there draws a conversion warning from the compiler.
+bool IsWholeNumber(const std::string& value) {
+    const std::string text = TrimSpaces(value);
+    std::size_t at = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    if (at >= text.size()) return false;
+    for (; at < text.size(); ++at)
+        if (text[at] < '0' || text[at] > '9') return false;
+    return true;
+}
+
+// "^i" exports a whole number, "^d" anything else.
+std::string Marker(const ExpressionRow& row, bool integer) {
     if (!row.checked || row.name.empty()) return "";
     const std::string name = TrimSpaces(row.name);
-    return name.empty() ? "" : "^d" + name + "=";
+    return name.empty() ? "" : (integer ? "^i" : "^d") + name + "=";
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -242,7 +254,7 @@ ComposedExpression ComposeExpression(const ExpressionDialog& dialog) {
     ComposedExpression result;
     result.expression = dialog.openedExpression;
     if (dialog.expression == 0) {
-        result.expression = Marker(dialog.rows[0]) + dialog.rows[0].value;
+        result.expression = Marker(dialog.rows[0], false) + dialog.rows[0].value;
         return result;
     }
     std::optional<IndicatorRow> row;
@@ -264,9 +276,10 @@ ComposedExpression ComposeExpression(const ExpressionDialog& dialog) {
     std::string text = row->kind == kIndicatorCustom ? "iCustom(NULL, " + timeframe + ", \"" + row->callSyntax + "\""
                                                      : row->callSyntax + "(NULL, " + timeframe;
     for (std::size_t k = 0; k < kArgumentRows; ++k)
-        if (dialog.rows[k].enabled) text += "," + Marker(dialog.rows[k]) + dialog.rows[k].value;
+        if (dialog.rows[k].enabled)
+            text += "," + Marker(dialog.rows[k], IsWholeNumber(dialog.rows[k].value)) + dialog.rows[k].value;
     const ExpressionRow& shift = dialog.rows[kShiftRow];
-    text += "," + Marker(shift) + shift.value + ")";
+    text += "," + Marker(shift, true) + shift.value + ")";  // a bar shift is always whole
     result.expression = text;
     return result;
 }

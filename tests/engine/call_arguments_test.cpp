@@ -103,23 +103,27 @@ TEST(ReadExportMarker, Table) {
         const char* argument;
         const char* value;
         const char* name;
+        bool integer;
     };
     const Case cases[] = {
-        {"^dMAPeriod=14", "14", "MAPeriod"},
-        {"14", "14", ""},
-        {" ^dP=5", "5", "P"},
-        {"\"a^db=c\"", "\"a^db=c\"", ""},  // inside quotes: a plain text
-        {"^dS=\"x=y\"", "\"x=y\"", "S"},   // the value keeps its quoted "="
-        {"\"^dA=1\"=2", "2", ""},          // the marker was quoted, the "=" outside is not
-        {"^dX", "^dX", ""},                // no "=": no name
-        {"^dName=", "^dName=", "Name"},    // nothing after "=": the whole argument
-        {"2^3", "2^3", ""},
-        {"^x^dY=1", "1", "Y"},
+        {"^dMAPeriod=14", "14", "MAPeriod", false},
+        {"^iMAPeriod=14", "14", "MAPeriod", true},
+        {"^i=14", "14", "", false},  // no name: nothing exported
+        {"14", "14", "", false},
+        {" ^dP=5", "5", "P", false},
+        {"\"a^db=c\"", "\"a^db=c\"", "", false},  // inside quotes: a plain text
+        {"^dS=\"x=y\"", "\"x=y\"", "S", false},   // the value keeps its quoted "="
+        {"\"^dA=1\"=2", "2", "", false},          // the marker was quoted, the "=" outside is not
+        {"^dX", "^dX", "", false},                // no "=": no name
+        {"^dName=", "^dName=", "Name", false},    // nothing after "=": the whole argument
+        {"2^3", "2^3", "", false},
+        {"^x^dY=1", "1", "Y", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
         const ktfx::ExportedArgument read = ktfx::ReadExportMarker(c.argument);
         EXPECT_EQ(read.value, c.value);
         EXPECT_EQ(read.name, c.name);
+        EXPECT_EQ(read.integer, c.integer);
     }
 }

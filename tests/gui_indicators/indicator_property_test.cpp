@@ -79,8 +79,8 @@ TEST_F(IndicatorPropertyTest, OkSetsTheComposedExpressionAndCancelKeepsTheValue)
         const char* value;  // after the dialog
     } cases[] = {
         {false, wxID_CANCEL, "0.5"},
-        {false, wxID_OK, "iRSI(NULL, PERIOD_H4,^dRsiPeriod=14,PRICE_CLOSE,current)"},
-        {true, wxID_OK, "iRSI(NULL, PERIOD_H12,^dRsiPeriod=14,PRICE_CLOSE,current)"},
+        {false, wxID_OK, "iRSI(NULL, PERIOD_H4,^iRsiPeriod=14,PRICE_CLOSE,current)"},
+        {true, wxID_OK, "iRSI(NULL, PERIOD_H12,^iRsiPeriod=14,PRICE_CLOSE,current)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

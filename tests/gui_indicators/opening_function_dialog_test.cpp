@@ -19,7 +19,7 @@ using vexan_test::SelectExpression;
 using vexan_test::SelectTimeframe;
 using vexan_test::Type;
 
-const std::string kMovingAverage = "iMA(NULL, PERIOD_H1,^dMAPeriod=14,0,MODE_SMA,PRICE_CLOSE,current)";
+const std::string kMovingAverage = "iMA(NULL, PERIOD_H1,^iMAPeriod=14,0,MODE_SMA,PRICE_CLOSE,current)";
 
 std::string Text(const wxString& text) { return text.ToStdString(wxConvUTF8); }
 std::string Selected(const wxChoice* list) { return Text(list->GetStringSelection()); }

@@ -124,10 +124,10 @@ TEST_F(ExpressionDialogTest, CallsRoundTripThroughReadBackAndCompose) {
         const char* expression;
         bool mt5;
     } cases[] = {
-        {"iMA(NULL, PERIOD_H1,^dMAPeriod=14,0,MODE_SMA,PRICE_CLOSE,current)", false},
+        {"iMA(NULL, PERIOD_H1,^iMAPeriod=14,0,MODE_SMA,PRICE_CLOSE,current)", false},
         {"iRSI(NULL, PERIOD_M2,14,PRICE_CLOSE,current+1)", true},
-        {"iCustom(NULL, PERIOD_M5, \"MyOsc\",^dOscPeriod=21,2.5,0,current)", false},
-        {"iCustom(NULL, PERIOD_CURRENT, \"Bill's MA\",9,1,^dBar=current+2)", false},  // shift exported
+        {"iCustom(NULL, PERIOD_M5, \"MyOsc\",^iOscPeriod=21,^dFactor=2.5,0,current)", false},
+        {"iCustom(NULL, PERIOD_CURRENT, \"Bill's MA\",9,1,^iBar=current+2)", false},  // shift exported
         // Mend: a nested call or a quoted comma stays in its row.
         {"iMA(NULL, PERIOD_D1,iATR(NULL,0,14,0),0,MODE_SMA,PRICE_CLOSE,current)", false},
         {"iMA(NULL, PERIOD_D1,14,0,\"a,b)=c\",PRICE_CLOSE,current)", false},
@@ -141,6 +141,11 @@ TEST_F(ExpressionDialogTest, CallsRoundTripThroughReadBackAndCompose) {
         EXPECT_EQ("", composed.error);
         EXPECT_EQ(c.expression, composed.expression);
     }
+    // Older files export whole numbers with "^d": they read back and compose as "^i", so the
+    // program declares the period an int; a decimal stays "^d".
+    const ExpressionDialog old = Open("iCustom(NULL, PERIOD_M5, \"MyOsc\",^dOscPeriod=21,^dFactor=2.5,0,^dBar=1)");
+    EXPECT_EQ("iCustom(NULL, PERIOD_M5, \"MyOsc\",^iOscPeriod=21,^dFactor=2.5,0,^iBar=1)",
+              ComposeExpression(old).expression);
 }
 
 TEST_F(ExpressionDialogTest, NestedArgumentAndExportedShiftKeepTheirRows) {
@@ -205,7 +210,7 @@ TEST_F(ExpressionDialogTest, ComposeSkipsDisabledRowsAndWritesTrimmedMarkers) {
     EXPECT_EQ("", SetExported(dialog, 1, true));
     dialog.rows[2].name = "Ignored";  // not checked: no marker
     dialog.rows[kShiftRow].value = "current+1";
-    EXPECT_EQ("iMA(NULL, PERIOD_H1,14,^dShift=0,MODE_EMA,PRICE_OPEN,current+1)", ComposeExpression(dialog).expression);
+    EXPECT_EQ("iMA(NULL, PERIOD_H1,14,^iShift=0,MODE_EMA,PRICE_OPEN,current+1)", ComposeExpression(dialog).expression);
     // Validation stops such a name before it is composed.
     EXPECT_EQ("Parameter 2 exported variable can not contain other symbols except letters, numbers and underscores.",
               ValidateExpressionDialog(dialog));

@@ -146,10 +146,12 @@ struct Construct {
 const Construct kConstructs[] = {
     {"strings, NULL and implicit number to string", "s.mq4",
      "string s = NULL;\nstring t = \"a\" + \"b\" + 5 + 1.5 + true;\n"
-     "void OnStart() { s = t + \" \" + Bid + Bars; if(s == NULL || s != \"x\") Print(s, 1, 2.0, clrRed, TimeCurrent(), PERIOD_H1); }\n",
+     "void OnStart() { s = t + \" \" + Bid + Bars; if(s == NULL || s != \"x\") Print(s, 1, 2.0, clrRed, TimeCurrent(), "
+     "PERIOD_H1); }\n",
      nullptr},
     {"date and colour literals, colour names", "s.mq4",
-     "datetime d = D'2024.03.01 12:30';\ndatetime d2 = D'2024.03.01';\ncolor c = C'10,20,30';\ncolor c2 = C'0x00FF00';\n"
+     "datetime d = D'2024.03.01 12:30';\ndatetime d2 = D'2024.03.01';\ncolor c = C'10,20,30';\ncolor c2 = "
+     "C'0x00FF00';\n"
      "color c3 = Red;\ncolor c4 = clrNONE;\nvoid OnStart() { Print(d, d2, c, c2, c3, c4); }\n",
      nullptr},
     {"dynamic, fixed and two-dimensional arrays, array references", "s.mq4",
@@ -165,7 +167,8 @@ const Construct kConstructs[] = {
      nullptr},
     {"user enums, inputs, switch, static locals", "s.mq5",
      "enum Mode { MODE_A, MODE_B };\ninput group \"Mode\"\ninput Mode M = MODE_B;\nsinput int N = 3;\n"
-     "void OnStart() { static int calls = 0; switch(M) { case MODE_A: calls++; break; case MODE_B: { calls--; break; } default: break; } }\n",
+     "void OnStart() { static int calls = 0; switch(M) { case MODE_A: calls++; break; case MODE_B: { calls--; break; } "
+     "default: break; } }\n",
      nullptr},
     {"classes, object pointers with '.', methods outside the class", "s.mq5",
      "class CBox { public: double v; CBox *next; CBox() { v = 0; next = NULL; } double Get() const { return(this.v); } "
@@ -174,13 +177,15 @@ const Construct kConstructs[] = {
      "  if(CheckPointer(box) == POINTER_DYNAMIC) delete box; }\n",
      nullptr},
     {"an object named like a pointer elsewhere, arrays of pointers", "s.mq5",
-     "class CItem { public: int v; CItem *next; int Get() const { return(v); } };\nCItem *items[];\nCItem *head = NULL;\n"
+     "class CItem { public: int v; CItem *next; int Get() const { return(v); } };\nCItem *items[];\nCItem *head = "
+     "NULL;\n"
      "void A() { CItem head; head.v = 1; Print(head.Get()); }\n"
      "void OnStart() { A(); ArrayResize(items, 2); items[0] = new CItem(); items[0].v = 2; head = items[0];\n"
      "  head.next = items[1]; Print(head.next.Get(), items[1].Get()); }\n",
      nullptr},
     {"MQL4 series and predefined variables", "s.mq4",
-     "void OnTick() { double x = Close[0] + Open[1] + High[2] + Low[3] + Volume[0] + Bid + Ask + Point + Digits + Bars;\n"
+     "void OnTick() { double x = Close[0] + Open[1] + High[2] + Low[3] + Volume[0] + Bid + Ask + Point + Digits + "
+     "Bars;\n"
      "  datetime t = Time[0]; Print(x, t, iClose(NULL, 0, 1), Bars(Symbol(), PERIOD_H1), Digits(), Point()); }\n",
      nullptr},
     {"formatting functions with any number of arguments", "s.mq5",
@@ -199,25 +204,34 @@ const Construct kConstructs[] = {
      "int OnCalculate(const int rates_total, const int prev_calculated, const int begin, const double &price[])"
      " { return(rates_total); }\n",
      nullptr},
-    {"a handler with another signature is never called", "s.mq5", "void OnDeinit() {}\n", "OnDeinit has not the signature"},
+    {"a handler with another signature is never called", "s.mq5", "void OnDeinit() {}\n",
+     "OnDeinit has not the signature"},
     {"an indicator without OnCalculate", "s.mq5",
      "#property indicator_chart_window\nint OnInit() { return(INIT_SUCCEEDED); }\n", "needs an OnCalculate"},
     {"unknown property", "s.mq4", "#property indicator_colour1 clrRed\nvoid OnStart() {}\n", "unknown property"},
     {"inputs are read-only, extern variables are not", "s.mq4",
      "input int Period1 = 14;\nextern int Shift = 1;\nvoid OnStart() { Shift = 2; Period1 = 3; }\n", "read-only"},
-    {"MQL4 function in MQL5", "s.mq5", "void OnStart() { if(IsTesting()) Print(1); }\n", "'IsTesting' was not declared"},
+    {"MQL4 function in MQL5", "s.mq5", "void OnStart() { if(IsTesting()) Print(1); }\n",
+     "'IsTesting' was not declared"},
     {"MQL4 order constant in MQL5", "s.mq5", "void OnStart() { Print(OP_BUY); }\n", "'OP_BUY' was not declared"},
     {"MQL5 position function in MQL4", "s.mq4", "void OnStart() { Print(PositionsTotal()); }\n",
      "'PositionsTotal' was not declared"},
-    {"MQL4 indicator call shape in MQL5", "s.mq5", "void OnStart() { double v = iMA(NULL, 0, 14, 0, MODE_SMA, PRICE_CLOSE, 1); }\n",
-     "too many arguments"},
+    {"MQL4 indicator call shape in MQL5", "s.mq5",
+     "void OnStart() { double v = iMA(NULL, 0, 14, 0, MODE_SMA, PRICE_CLOSE, 1); }\n", "too many arguments"},
     {"an array cannot be printed", "s.mq5", "double a[];\nvoid OnStart() { Print(\"a\", a); }\n", "cannot be printed"},
     {"no return value", "s.mq5", "int F() { Print(1); }\nvoid OnStart() { F(); }\n", "no return statement"},
     {"C++ nullptr", "s.mq5", "void OnStart() { string *p = nullptr; }\n", "'nullptr' was not declared"},
     {"C++ auto", "s.mq4", "void OnStart() { auto x = 1; }\n", "'auto'"},
     {"string to number and back without a cast", "s.mq5",
-     "void OnStart() { string s = \"1\"; int n = s; double d = s + 1 - 1; s = d; s += 2; if(s == 5 || 5 < s) Print(s + s); }\n",
+     "void OnStart() { string s = \"1\"; double n = s; double d = s + 1 - 1; s = d; s += 2; if(s == 5 || 5 < s) "
+     "Print(s + s); }\n",
      nullptr},
+    // MetaEditor warns of a possible loss of data; generated programs must not draw it.
+    {"a double into an int without a cast", "s.mq4",
+     "double Period1 = 14;\nvoid OnStart() { Print(iMA(NULL, 0, Period1, 0, MODE_SMA, PRICE_CLOSE, 0)); }\n",
+     "conversion from 'double' to 'int' may change value"},
+    {"whole numbers through MathMax stay whole", "s.mq5",
+     "void OnStart() { int a = 1; int n = MathMax(a, 2); long m = MathMin(n, 3L); }\n", nullptr},
     {"a string is no array", "s.mq5", "double a[];\nvoid OnStart() { string s = \"1\"; a = s; }\n", "no match"},
 };
 
@@ -244,7 +258,11 @@ TEST_F(MqlCheck, UnreadableInputIsReported) {
     };
     const Case cases[] = {
         {"empty.mq4", "", 1, ":1: error: no event handler"},
-        {"binary.mq5", std::string("\x7f" "ELF\0\0\0", 7), 2, "is not a text file"},
+        {"binary.mq5",
+         std::string("\x7f"
+                     "ELF\0\0\0",
+                     7),
+         2, "is not a text file"},
         {"utf16.mq5", std::string("\xff\xfe/\0/\0", 6), 2, "UTF-16"},
         {"open_comment.mq4", "int x = 1;\n/* never closed\n", 1, "unterminated comment"},
         {"open_string.mq5", "string s = \"abc;\n", 1, "unterminated string"},
@@ -252,8 +270,9 @@ TEST_F(MqlCheck, UnreadableInputIsReported) {
         {"no_extension.txt", "int x;", 2, "cannot tell MQL4 from MQL5"},
         {"deep_braces.mq4", "void OnStart()\n" + std::string(5000, '{') + std::string(5000, '}') + "\n", 1,
          "nested too deeply"},
-        {"deep_parens.mq5", "void OnStart() { int x = " + std::string(5000, '(') + "1" + std::string(5000, ')') + "; }\n",
-         1, "nested too deeply"},
+        {"deep_parens.mq5",
+         "void OnStart() { int x = " + std::string(5000, '(') + "1" + std::string(5000, ')') + "; }\n", 1,
+         "nested too deeply"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,7 +14,7 @@
 #define VX_SLOTS 2
 
 extern int MinBars1 = 100;
-extern double RSIPeriod = 14;
+extern int RSIPeriod = 14;
 extern double Level3 = 30;
 extern double Lots4 = 0.1;
 extern int StopLoss4 = 200;

@@ -14,9 +14,9 @@
 #define VX_SLOTS 2
 
 input int MinBars1 = 100;
-input double FastPeriod = 10;
-input double SlowPeriod = 30;
-input double TrendPeriod = 100;
+input int FastPeriod = 10;
+input int SlowPeriod = 30;
+input int TrendPeriod = 100;
 input double Lots4 = 0.1;
 input int StopLoss4 = 200;
 input int TakeProfit4 = 400;

@@ -16,7 +16,7 @@
 #define VX_SLOTS 1
 
 input int MaxSpread1 = 30;
-input double ATRPeriod = 14;
+input int ATRPeriod = 14;
 input double MinAtr2 = 0.0010;
 input double Lots3 = 0.1;
 input int StopLoss3 = 200;

@@ -214,7 +214,9 @@ double NormalizePrice(double price)
 // The nearest distance from the market at which the server accepts stops and pending prices.
 double StopsDistance()
 {
-    long level = MathMax(SymbolInfoInteger(_Symbol, SYMBOL_TRADE_STOPS_LEVEL), SymbolInfoInteger(_Symbol, SYMBOL_TRADE_FREEZE_LEVEL));
+    long stops = SymbolInfoInteger(_Symbol, SYMBOL_TRADE_STOPS_LEVEL);
+    long freeze = SymbolInfoInteger(_Symbol, SYMBOL_TRADE_FREEZE_LEVEL);
+    long level = stops > freeze ? stops : freeze;
     return(level * _Point);
 }
 
@@ -326,7 +328,7 @@ int PositionEntries()
         if(entry == DEAL_ENTRY_INOUT) entries = 1;
         if(entry == DEAL_ENTRY_IN) entries++;
     }
-    return(MathMax(entries, 1));
+    return(entries > 0 ? entries : 1);
 }
 
 int CountPositions(long magic, int direction)

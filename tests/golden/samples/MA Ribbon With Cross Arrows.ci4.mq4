@@ -32,9 +32,9 @@
 
 
 extern int MaxBars1 = 5000;
-extern double FastPeriod = 10;
-extern double SlowPeriod = 30;
-extern double TrendPeriod = 100;
+extern int FastPeriod = 10;
+extern int SlowPeriod = 30;
+extern int TrendPeriod = 100;
 
 int current = 0;                // shift of the bar being calculated, 0 = forming bar
 int barsTotal = 0;              // bars on the chart in this calculation

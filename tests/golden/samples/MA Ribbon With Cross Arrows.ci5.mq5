@@ -37,9 +37,9 @@
 
 
 input int MaxBars1 = 5000;
-input double FastPeriod = 10;
-input double SlowPeriod = 30;
-input double TrendPeriod = 100;
+input int FastPeriod = 10;
+input int SlowPeriod = 30;
+input int TrendPeriod = 100;
 
 int current = 0;                // shift of the bar being calculated, 0 = forming bar
 int barsTotal = 0;              // bars on the chart in this calculation

@@ -28,7 +28,7 @@
 
 
 extern int MaxBars1 = 5000;
-extern double RsiPeriod = 14;
+extern int RsiPeriod = 14;
 
 int current = 0;                // shift of the bar being calculated, 0 = forming bar
 int barsTotal = 0;              // bars on the chart in this calculation

@@ -31,7 +31,7 @@
 
 
 input int MaxBars1 = 5000;
-input double RsiPeriod = 14;
+input int RsiPeriod = 14;
 
 int current = 0;                // shift of the bar being calculated, 0 = forming bar
 int barsTotal = 0;              // bars on the chart in this calculation

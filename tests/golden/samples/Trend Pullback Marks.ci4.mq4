@@ -27,7 +27,7 @@
 
 
 extern int MaxBars1 = 5000;
-extern double TrendPeriod = 50;
+extern int TrendPeriod = 50;
 extern double Lower12 = 45;
 extern double Upper12 = 55;
 

@@ -28,7 +28,7 @@
 
 
 input int MaxBars1 = 5000;
-input double TrendPeriod = 50;
+input int TrendPeriod = 50;
 input double Lower12 = 45;
 input double Upper12 = 55;
 
