@@ -91,6 +91,12 @@ std::string ProcessCall(const std::string& text, std::vector<std::string>& decla
     return result;
 }
 
+// The variable of a marker's declaration, "type name = value;".
+std::string DeclaredName(const std::string& declaration) {
+    const auto start = declaration.find(' ') + 1;
+    return declaration.substr(start, declaration.find(' ', start) - start);
+}
+
 std::string Declaration(ParamType type, const std::string& name, const std::string& value) {
     switch (type) {
         case ParamType::Bool:
@@ -143,7 +149,20 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
     if (ktco::Find(bodyText, "~next~") != std::string::npos)
         ktco::ReplaceAll(bodyText, "~next~", JoinLines(successors));
 
+    // Inputs show in the terminal's Inputs tab by their comment, grouped under their block.
     const std::string exportPrefix = ExportPrefix(mql5);
+    const std::string blockLabel = name + " #" + ktco::IntToText(shapeId);
+    bool grouped = false;
+    auto addInput = [&](const std::string& declaration, const std::string& label) {
+        if (!grouped) {
+            std::string group = blockLabel;
+            ktco::ReplaceAll(group, "\\", "\\\\");
+            ktco::ReplaceAll(group, "\"", "\\\"");
+            output.AddGlobals(mql5 ? "input group \"" + group + "\"" : "// " + blockLabel);
+            grouped = true;
+        }
+        output.AddGlobals(exportPrefix + declaration + " // " + label);
+    };
     for (const Param& param : params) {
         const std::string placeholder = "~" + param.id + "~";
         switch (param.scope) {
@@ -151,7 +170,8 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
             case ParamScope::Verbatim: {
                 std::vector<std::string> declarations;
                 std::string replacement = ProcessValue(param.value, declarations, registry);
-                for (const auto& declaration : declarations) output.AddGlobals(exportPrefix + declaration);
+                for (const auto& declaration : declarations)
+                    addInput(declaration, DeclaredName(declaration) + " (" + param.name + ", " + blockLabel + ")");
                 // A string value is text for messages, not an expression.
                 std::string failedCall;
                 if (mql5 && param.type != ParamType::String && !ConvertIndicatorCalls(replacement, output, failedCall))
@@ -169,7 +189,7 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
                 const std::string declaration = Declaration(param.type, variable, param.value);
                 if (declaration.empty()) break;
                 if (param.scope == ParamScope::External)
-                    output.AddGlobals(exportPrefix + declaration);
+                    addInput(declaration, param.name + " (" + blockLabel + ")");
                 else
                     output.AddLocals(declaration);
                 break;

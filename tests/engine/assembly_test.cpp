@@ -228,7 +228,8 @@ TEST_F(Template, GenerateProgramRunsBlocksInOrderWithAFreshRegistry) {
         OutputSource out;
         schema.GenerateProgram(blocks, out, true, true);
         EXPECT_EQ(
-            "input double P = 14;\r\ninput double Q = 14;\r\n"
+            "input group \" #1\"\r\ninput double P = 14; // P (Period,  #1)\r\n"
+            "input group \" #2\"\r\ninput double Q = 14; // Q (Period,  #2)\r\n"
             "void OnStart()\r\n{\r\nStart1();Start2();\r\n}\r\n"
             "void Start1()\r\n{\r\nx = MathMax(P,2);\r\n}\r\n\r\n"
             "void Start2()\r\n{\r\nx = MathMax(Q,2);\r\n}\r\n\r\n\r\n",

@@ -20,6 +20,24 @@ using ktfx::VariableRegistry;
 
 namespace {
 
+// The declarations of a globals section without what labels the inputs (their block's group
+// line and the comment naming each), which InputsAreLabelledAndGroupedByBlock checks.
+std::string Declarations(const std::string& globals) {
+    std::string result;
+    std::size_t start = 0;
+    while (start < globals.size()) {
+        std::size_t end = globals.find("\r\n", start);
+        if (end == std::string::npos) end = globals.size();
+        std::string line = globals.substr(start, end - start);
+        start = end + 2;
+        if (line.rfind("input group ", 0) == 0 || line.rfind("//", 0) == 0) continue;
+        const auto comment = line.find(" // ");
+        if (comment != std::string::npos) line.erase(comment);
+        result += line + "\r\n";
+    }
+    return result;
+}
+
 Param MakeParam(const std::string& id, ParamType type, ParamScope scope, const std::string& value) {
     Param param;
     param.id = id;
@@ -177,7 +195,7 @@ TEST(Generate, GlobalAndExternalDeclarationsByType) {
         VariableRegistry registry;
         block.Generate(out, c.mql5, registry);
         const std::string line = *c.declaration ? std::string(c.declaration) + "\r\n" : "";
-        EXPECT_EQ(c.scope == ParamScope::External ? line : "", out.Globals());
+        EXPECT_EQ(c.scope == ParamScope::External ? line : "", Declarations(out.Globals()));
         EXPECT_EQ(c.scope == ParamScope::Global ? line : "", out.Locals());
         EXPECT_EQ(Wrapped("Blk12()", "a = Val12;\r\n"), out.Body());
         EXPECT_TRUE(registry.empty());
@@ -192,7 +210,7 @@ TEST(Generate, StringPlaceholderLosesItsQuotes) {
     VariableRegistry registry;
     block.Generate(out, false, registry);
     EXPECT_EQ(Wrapped("Buy3()", "OrderSend(Comment3, Comment3, \"xComment3\");\r\n"), out.Body());
-    EXPECT_EQ("extern string Comment3 = \"Vexan buy\";\r\n", out.Globals());
+    EXPECT_EQ("extern string Comment3 = \"Vexan buy\";\r\n", Declarations(out.Globals()));
 
     // Only string parameters drop the quotes.
     Block intBlock = MakeBlock(BlockType::Filter, {"Print(\"~N~\");"}, "F", 5);
@@ -232,7 +250,7 @@ TEST(Generate, FixedAndVerbatimValuesReplaceThePlaceholder) {
         VariableRegistry registry;
         block.Generate(out, c.mql5, registry);
         EXPECT_EQ(Wrapped("Blk12()", std::string(c.body) + "\r\n"), out.Body());
-        EXPECT_EQ(c.globals, out.Globals());
+        EXPECT_EQ(c.globals, Declarations(out.Globals()));
         EXPECT_EQ("", out.Locals());
         EXPECT_EQ("", out.Prebody());
         EXPECT_EQ(0, out.HandleCounter());
@@ -252,7 +270,7 @@ TEST(Generate, VerbatimIndicatorInMql5GetsAHandle) {
     OutputSource out;
     VariableRegistry registry;
     block.Generate(out, true, registry);
-    EXPECT_EQ("input double FastPeriod = 10;\r\n", out.Globals());
+    EXPECT_EQ("input double FastPeriod = 10;\r\n", Declarations(out.Globals()));
     EXPECT_EQ("int handle1 = 0;\r\nint handle2 = 0;\r\n", out.Locals());
     // Handles are created before the block's own initialisation code.
     EXPECT_EQ(
@@ -381,7 +399,7 @@ TEST(Generate, DuplicateExportedNameAcrossBlocks) {
         EXPECT_EQ(DuplicateMessage("RSIPeriod"), e.Message());
     }
     // What the first block added stays.
-    EXPECT_EQ("extern double RSIPeriod = 14;\r\n", out.Globals());
+    EXPECT_EQ("extern double RSIPeriod = 14;\r\n", Declarations(out.Globals()));
     EXPECT_EQ(Wrapped("A1()", "a = iRSI(NULL,0,RSIPeriod,PRICE_CLOSE,0);\r\n"), out.Body());
 }
 
@@ -410,7 +428,7 @@ TEST(Generate, OnlyMarkersEnterTheRegistry) {
     VariableRegistry registry;
     EXPECT_NO_THROW(block.Generate(out, false, registry));
     EXPECT_EQ(VariableRegistry{"RSIPeriod"}, registry);
-    EXPECT_EQ("extern int RSIPeriod1 = 14;\r\nextern double RSIPeriod = 14;\r\n", out.Globals());
+    EXPECT_EQ("extern int RSIPeriod1 = 14;\r\nextern double RSIPeriod = 14;\r\n", Declarations(out.Globals()));
 }
 
 TEST(ProcessValue, MarkersBecomeVariables) {
@@ -558,4 +576,31 @@ TEST(Generate, StringValuesKeepIndicatorNames) {
 TEST(ExportPrefix, ByLanguage) {
     EXPECT_STREQ("extern ", ktfx::ExportPrefix(false));
     EXPECT_STREQ("input ", ktfx::ExportPrefix(true));
+}
+
+// An input shows in the terminal's Inputs tab by its comment: the parameter and its block, under
+// a group of the block (a comment line in MQL4, which has no groups).
+TEST(Generate, InputsAreLabelledAndGroupedByBlock) {
+    for (const bool mql5 : {false, true}) {
+        SCOPED_TRACE(mql5 ? "mql5" : "mql4");
+        Block block = MakeBlock(BlockType::Filter, {"a = ~Lots~ + ~Value~;"});
+        block.name = "Buy \"Now\"";
+        block.params = {MakeParam("Lots", ParamType::Double, ParamScope::External, "0.1"),
+                        MakeParam("Value", ParamType::Function, ParamScope::Fixed, "f(^iPeriod=14)")};
+        block.params[0].name = "Lots (fixed)";
+        block.params[1].name = "First value";
+        OutputSource out;
+        VariableRegistry registry;
+        block.Generate(out, mql5, registry);
+        const std::string keyword = mql5 ? "input " : "extern ";
+        EXPECT_EQ(out.Globals(), std::string(mql5 ? "input group \"Buy \\\"Now\\\" #12\"" : "// Buy \"Now\" #12") +
+                                     "\r\n" + keyword + "double Lots12 = 0.1; // Lots (fixed) (Buy \"Now\" #12)\r\n" +
+                                     keyword + "int Period = 14; // Period (First value, Buy \"Now\" #12)\r\n");
+    }
+    // A block without inputs adds no group.
+    Block quiet = MakeBlock(BlockType::Filter, {"a = 1;"});
+    OutputSource out;
+    VariableRegistry registry;
+    quiet.Generate(out, true, registry);
+    EXPECT_EQ(out.Globals(), "");
 }

@@ -13,13 +13,16 @@
 
 #define VX_SLOTS 2
 
-extern int MinBars1 = 100;
-extern int RSIPeriod = 14;
-extern double Level3 = 30;
-extern double Lots4 = 0.1;
-extern int StopLoss4 = 200;
-extern int TakeProfit4 = 400;
-extern string Comment4 = "Vexan buy";
+// On Every Tick #1
+extern int MinBars1 = 100; // Minimum bars (On Every Tick #1)
+// RSI Below Level #3
+extern int RSIPeriod = 14; // RSIPeriod (Indicator, RSI Below Level #3)
+extern double Level3 = 30; // Level (RSI Below Level #3)
+// Buy Order #4
+extern double Lots4 = 0.1; // Lots (Buy Order #4)
+extern int StopLoss4 = 200; // Stop loss (points) (Buy Order #4)
+extern int TakeProfit4 = 400; // Take profit (points) (Buy Order #4)
+extern string Comment4 = "Vexan buy"; // Comment (Buy Order #4)
 
 int current = 0;
 int Slippage4 = 3;

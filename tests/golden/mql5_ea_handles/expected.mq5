@@ -13,14 +13,18 @@
 
 #define VX_SLOTS 2
 
-input int MinBars1 = 100;
-input int FastPeriod = 10;
-input int SlowPeriod = 30;
-input int TrendPeriod = 100;
-input double Lots4 = 0.1;
-input int StopLoss4 = 200;
-input int TakeProfit4 = 400;
-input string Comment4 = "Vexan buy";
+input group "On Every Tick #1"
+input int MinBars1 = 100; // Minimum bars (On Every Tick #1)
+input group "Fast MA Above Slow MA #2"
+input int FastPeriod = 10; // FastPeriod (Fast MA, Fast MA Above Slow MA #2)
+input int SlowPeriod = 30; // SlowPeriod (Slow MA, Fast MA Above Slow MA #2)
+input group "Price Above MA #3"
+input int TrendPeriod = 100; // TrendPeriod (Average, Price Above MA #3)
+input group "Buy Order #4"
+input double Lots4 = 0.1; // Lots (Buy Order #4)
+input int StopLoss4 = 200; // Stop loss (points) (Buy Order #4)
+input int TakeProfit4 = 400; // Take profit (points) (Buy Order #4)
+input string Comment4 = "Vexan buy"; // Comment (Buy Order #4)
 
 CTrade trade;
 int current = 0;

@@ -15,12 +15,15 @@
 
 #define VX_SLOTS 1
 
-input int MaxSpread1 = 30;
-input int ATRPeriod = 14;
-input double MinAtr2 = 0.0010;
-input double Lots3 = 0.1;
-input int StopLoss3 = 200;
-input string Comment3 = "Vexan script buy";
+input group "On Start #1"
+input int MaxSpread1 = 30; // Maximum spread (points) (On Start #1)
+input group "ATR Above Level #2"
+input int ATRPeriod = 14; // ATRPeriod (ATR, ATR Above Level #2)
+input double MinAtr2 = 0.0010; // Minimum ATR (ATR Above Level #2)
+input group "Buy Order #3"
+input double Lots3 = 0.1; // Lots (Buy Order #3)
+input int StopLoss3 = 200; // Stop loss (points) (Buy Order #3)
+input string Comment3 = "Vexan script buy"; // Comment (Buy Order #3)
 
 CTrade trade;
 int current = 0;

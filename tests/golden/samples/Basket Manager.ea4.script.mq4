@@ -23,14 +23,20 @@
 
 extern int MagicNumber = 20240601;   // Magic number of this program's trades
 extern int SlippagePoints = 30;      // Maximum slippage (points)
-extern double ProfitTarget3 = 100;
-extern double LossLimit5 = 150;
-extern double Amount7 = 50;
-extern double Amount9 = -80;
-extern int Count11 = 3;
-extern double Lots13 = 0.05;
-extern double StopLoss13 = 0;
-extern double TakeProfit13 = 0;
+// Close Basket At Profit #3
+extern double ProfitTarget3 = 100; // Profit target (Close Basket At Profit #3)
+// Close Basket At Loss #5
+extern double LossLimit5 = 150; // Loss limit (Close Basket At Loss #5)
+// Total Profit Above #7
+extern double Amount7 = 50; // Amount (Total Profit Above #7)
+// Total Loss Below #9
+extern double Amount9 = -80; // Amount (Total Loss Below #9)
+// If Position Count #11
+extern int Count11 = 3; // Count (If Position Count #11)
+// Buy Now #13
+extern double Lots13 = 0.05; // Lots (Buy Now #13)
+extern double StopLoss13 = 0; // Stop loss (pips) (Buy Now #13)
+extern double TakeProfit13 = 0; // Take profit (pips) (Buy Now #13)
 
 
 int current = 0;       // bar shift the signal blocks read; the start block sets it

@@ -27,18 +27,26 @@
 // Shared by every block whose magic number or slippage is left at these names.
 input long MagicNumber = 20240601;   // Magic number of this program's trades
 input int SlippagePoints = 30;       // Maximum slippage (points)
-input double ProfitTarget2 = 100;
-input double LossLimit3 = 300;
-input double Amount6 = 50;
-input double Amount8 = -150;
-input int Count10 = 5;
-input double Amount11 = 500;
-input double Lower12 = 40;
-input double Upper12 = 60;
-input double Lots13 = 0.01;
-input double StopLoss13 = 0;
-input double TakeProfit13 = 0;
-input string Comment13 = "Vexan buy";
+input group "Close Basket At Profit #2"
+input double ProfitTarget2 = 100; // Profit target (Close Basket At Profit #2)
+input group "Close Basket At Loss #3"
+input double LossLimit3 = 300; // Loss limit (Close Basket At Loss #3)
+input group "Total Profit Above #6"
+input double Amount6 = 50; // Amount (Total Profit Above #6)
+input group "Total Loss Below #8"
+input double Amount8 = -150; // Amount (Total Loss Below #8)
+input group "If Position Count #10"
+input int Count10 = 5; // Count (If Position Count #10)
+input group "Balance Check #11"
+input double Amount11 = 500; // Amount (Balance Check #11)
+input group "Indicator In Range #12"
+input double Lower12 = 40; // Lower bound (Indicator In Range #12)
+input double Upper12 = 60; // Upper bound (Indicator In Range #12)
+input group "Buy Now #13"
+input double Lots13 = 0.01; // Lots (Buy Now #13)
+input double StopLoss13 = 0; // Stop loss (pips) (Buy Now #13)
+input double TakeProfit13 = 0; // Take profit (pips) (Buy Now #13)
+input string Comment13 = "Vexan buy"; // Comment (Buy Now #13)
 
 CTrade trade;
 int current = 0;            // bar shift the signal blocks read; the start block sets it

@@ -20,19 +20,23 @@
 
 extern int MagicNumber = 20240601;   // Magic number of this program's trades
 extern int SlippagePoints = 30;      // Maximum slippage (points)
-extern int Count2 = 0;
-extern double Lower7 = 10;
-extern double Upper7 = 60;
-extern double Distance8 = 15;
-extern int Expiration8 = 60;
-extern double Lots8 = 0.1;
-extern double StopLoss8 = 30;
-extern double TakeProfit8 = 60;
-extern double Distance9 = 15;
-extern int Expiration9 = 60;
-extern double Lots9 = 0.1;
-extern double StopLoss9 = 30;
-extern double TakeProfit9 = 60;
+// If Position Count #2
+extern int Count2 = 0; // Count (If Position Count #2)
+// Indicator In Range #7
+extern double Lower7 = 10; // Lower bound (Indicator In Range #7)
+extern double Upper7 = 60; // Upper bound (Indicator In Range #7)
+// Buy Pending #8
+extern double Distance8 = 15; // Distance (pips) (Buy Pending #8)
+extern int Expiration8 = 60; // Expiration (minutes) (Buy Pending #8)
+extern double Lots8 = 0.1; // Lots (Buy Pending #8)
+extern double StopLoss8 = 30; // Stop loss (pips) (Buy Pending #8)
+extern double TakeProfit8 = 60; // Take profit (pips) (Buy Pending #8)
+// Sell Pending #9
+extern double Distance9 = 15; // Distance (pips) (Sell Pending #9)
+extern int Expiration9 = 60; // Expiration (minutes) (Sell Pending #9)
+extern double Lots9 = 0.1; // Lots (Sell Pending #9)
+extern double StopLoss9 = 30; // Stop loss (pips) (Sell Pending #9)
+extern double TakeProfit9 = 60; // Take profit (pips) (Sell Pending #9)
 
 
 int current = 0;       // bar shift the signal blocks read; the start block sets it

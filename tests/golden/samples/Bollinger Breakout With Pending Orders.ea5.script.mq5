@@ -26,19 +26,22 @@
 // Shared by every block whose magic number or slippage is left at these names.
 input long MagicNumber = 20240601;   // Magic number of this program's trades
 input int SlippagePoints = 30;       // Maximum slippage (points)
-input int MaxTrades4 = 2;
-input double Distance6 = 5;
-input int Expiration6 = 240;
-input double Lots6 = 0.1;
-input double StopLoss6 = 25;
-input double TakeProfit6 = 50;
-input string Comment6 = "Vexan buy pending";
-input double Distance9 = 5;
-input int Expiration9 = 240;
-input double Lots9 = 0.1;
-input double StopLoss9 = 25;
-input double TakeProfit9 = 50;
-input string Comment9 = "Vexan sell pending";
+input group "Max Trades Per Day #4"
+input int MaxTrades4 = 2; // Maximum trades (Max Trades Per Day #4)
+input group "Buy Pending #6"
+input double Distance6 = 5; // Distance (pips) (Buy Pending #6)
+input int Expiration6 = 240; // Expiration (minutes) (Buy Pending #6)
+input double Lots6 = 0.1; // Lots (Buy Pending #6)
+input double StopLoss6 = 25; // Stop loss (pips) (Buy Pending #6)
+input double TakeProfit6 = 50; // Take profit (pips) (Buy Pending #6)
+input string Comment6 = "Vexan buy pending"; // Comment (Buy Pending #6)
+input group "Sell Pending #9"
+input double Distance9 = 5; // Distance (pips) (Sell Pending #9)
+input int Expiration9 = 240; // Expiration (minutes) (Sell Pending #9)
+input double Lots9 = 0.1; // Lots (Sell Pending #9)
+input double StopLoss9 = 25; // Stop loss (pips) (Sell Pending #9)
+input double TakeProfit9 = 50; // Take profit (pips) (Sell Pending #9)
+input string Comment9 = "Vexan sell pending"; // Comment (Sell Pending #9)
 
 CTrade trade;
 int current = 0;            // bar shift the signal blocks read; the start block sets it

@@ -21,19 +21,24 @@
 
 extern int MagicNumber = 20240601;   // Magic number of this program's trades
 extern int SlippagePoints = 30;      // Maximum slippage (points)
-extern double MaxDrawdown3 = 20;
-extern double Amount4 = 500;
-extern double Amount5 = 200;
-extern double StartLots8 = 0.01;
-extern double Multiplier8 = 2;
-extern int MaxSteps8 = 4;
-extern double StopLoss8 = 30;
-extern double TakeProfit8 = 30;
-extern double StartLots10 = 0.01;
-extern double Multiplier10 = 2;
-extern int MaxSteps10 = 4;
-extern double StopLoss10 = 30;
-extern double TakeProfit10 = 30;
+// Equity Drawdown Below #3
+extern double MaxDrawdown3 = 20; // Maximum drawdown (%) (Equity Drawdown Below #3)
+// Balance Check #4
+extern double Amount4 = 500; // Amount (Balance Check #4)
+// Free Margin Above #5
+extern double Amount5 = 200; // Amount (Free Margin Above #5)
+// Martingale Buy #8
+extern double StartLots8 = 0.01; // Start lots (Martingale Buy #8)
+extern double Multiplier8 = 2; // Multiplier (Martingale Buy #8)
+extern int MaxSteps8 = 4; // Maximum steps (Martingale Buy #8)
+extern double StopLoss8 = 30; // Stop loss (pips) (Martingale Buy #8)
+extern double TakeProfit8 = 30; // Take profit (pips) (Martingale Buy #8)
+// Martingale Sell #10
+extern double StartLots10 = 0.01; // Start lots (Martingale Sell #10)
+extern double Multiplier10 = 2; // Multiplier (Martingale Sell #10)
+extern int MaxSteps10 = 4; // Maximum steps (Martingale Sell #10)
+extern double StopLoss10 = 30; // Stop loss (pips) (Martingale Sell #10)
+extern double TakeProfit10 = 30; // Take profit (pips) (Martingale Sell #10)
 
 
 int current = 0;       // bar shift the signal blocks read; the start block sets it

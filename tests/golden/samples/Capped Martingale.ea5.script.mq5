@@ -24,20 +24,24 @@
 // Shared by every block whose magic number or slippage is left at these names.
 input long MagicNumber = 20240601;   // Magic number of this program's trades
 input int SlippagePoints = 30;       // Maximum slippage (points)
-input double MaxDrawdown2 = 30;
-input double Amount3 = 200;
-input double StartLots6 = 0.01;
-input double Multiplier6 = 2;
-input int MaxSteps6 = 4;
-input double StopLoss6 = 30;
-input double TakeProfit6 = 30;
-input string Comment6 = "Vexan martingale buy";
-input double StartLots8 = 0.01;
-input double Multiplier8 = 2;
-input int MaxSteps8 = 4;
-input double StopLoss8 = 30;
-input double TakeProfit8 = 30;
-input string Comment8 = "Vexan martingale sell";
+input group "Equity Drawdown Below #2"
+input double MaxDrawdown2 = 30; // Maximum drawdown (%) (Equity Drawdown Below #2)
+input group "Free Margin Above #3"
+input double Amount3 = 200; // Amount (Free Margin Above #3)
+input group "Martingale Buy #6"
+input double StartLots6 = 0.01; // Start lots (Martingale Buy #6)
+input double Multiplier6 = 2; // Multiplier (Martingale Buy #6)
+input int MaxSteps6 = 4; // Maximum steps (Martingale Buy #6)
+input double StopLoss6 = 30; // Stop loss (pips) (Martingale Buy #6)
+input double TakeProfit6 = 30; // Take profit (pips) (Martingale Buy #6)
+input string Comment6 = "Vexan martingale buy"; // Comment (Martingale Buy #6)
+input group "Martingale Sell #8"
+input double StartLots8 = 0.01; // Start lots (Martingale Sell #8)
+input double Multiplier8 = 2; // Multiplier (Martingale Sell #8)
+input int MaxSteps8 = 4; // Maximum steps (Martingale Sell #8)
+input double StopLoss8 = 30; // Stop loss (pips) (Martingale Sell #8)
+input double TakeProfit8 = 30; // Take profit (pips) (Martingale Sell #8)
+input string Comment8 = "Vexan martingale sell"; // Comment (Martingale Sell #8)
 
 CTrade trade;
 int current = 0;            // bar shift the signal blocks read; the start block sets it

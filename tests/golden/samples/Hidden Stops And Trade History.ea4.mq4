@@ -28,12 +28,16 @@
 
 extern int MagicNumber = 20240601;   // Magic number of this program's trades
 extern int SlippagePoints = 30;      // Maximum slippage (points)
-extern double StopLoss2 = 40;
-extern double TakeProfit3 = 80;
-extern int MaxTrades12 = 2;
-extern double Lots17 = 0.1;
-extern double StopLoss17 = 0;
-extern double TakeProfit17 = 0;
+// Virtual Stop Loss #2
+extern double StopLoss2 = 40; // Stop loss (pips) (Virtual Stop Loss #2)
+// Virtual Take Profit #3
+extern double TakeProfit3 = 80; // Take profit (pips) (Virtual Take Profit #3)
+// Max Trades Per Day #12
+extern int MaxTrades12 = 2; // Maximum trades (Max Trades Per Day #12)
+// Buy Now #17
+extern double Lots17 = 0.1; // Lots (Buy Now #17)
+extern double StopLoss17 = 0; // Stop loss (pips) (Buy Now #17)
+extern double TakeProfit17 = 0; // Take profit (pips) (Buy Now #17)
 
 
 int current = 0;       // bar shift the signal blocks read; the start block sets it

@@ -23,17 +23,22 @@
 
 extern int MagicNumber = 20240601;   // Magic number of this program's trades
 extern int SlippagePoints = 30;      // Maximum slippage (points)
-extern double TrailStart2 = 20;
-extern double TrailDistance2 = 15;
-extern double TrailStep2 = 5;
-extern double SpreadLimit7 = 3;
-extern double Risk8 = 1;
-extern double StopLoss8 = 30;
-extern double TakeProfit8 = 90;
-extern double SpreadLimit13 = 3;
-extern double Risk14 = 1;
-extern double StopLoss14 = 30;
-extern double TakeProfit14 = 90;
+// Trailing Stop #2
+extern double TrailStart2 = 20; // Trailing start (pips) (Trailing Stop #2)
+extern double TrailDistance2 = 15; // Trailing distance (pips) (Trailing Stop #2)
+extern double TrailStep2 = 5; // Trailing step (pips) (Trailing Stop #2)
+// Maximum Spread #7
+extern double SpreadLimit7 = 3; // Maximum spread (pips) (Maximum Spread #7)
+// Buy By Risk #8
+extern double Risk8 = 1; // Risk (% of balance) (Buy By Risk #8)
+extern double StopLoss8 = 30; // Stop loss (pips) (Buy By Risk #8)
+extern double TakeProfit8 = 90; // Take profit (pips) (Buy By Risk #8)
+// Maximum Spread #13
+extern double SpreadLimit13 = 3; // Maximum spread (pips) (Maximum Spread #13)
+// Sell By Risk #14
+extern double Risk14 = 1; // Risk (% of balance) (Sell By Risk #14)
+extern double StopLoss14 = 30; // Stop loss (pips) (Sell By Risk #14)
+extern double TakeProfit14 = 90; // Take profit (pips) (Sell By Risk #14)
 
 
 int current = 0;       // bar shift the signal blocks read; the start block sets it

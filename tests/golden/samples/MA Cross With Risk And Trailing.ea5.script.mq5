@@ -27,17 +27,20 @@
 // Shared by every block whose magic number or slippage is left at these names.
 input long MagicNumber = 20240601;   // Magic number of this program's trades
 input int SlippagePoints = 30;       // Maximum slippage (points)
-input double TrailStart2 = 20;
-input double TrailDistance2 = 15;
-input double TrailStep2 = 5;
-input double Risk7 = 1;
-input double StopLoss7 = 30;
-input double TakeProfit7 = 90;
-input string Comment7 = "Vexan buy risk";
-input double Risk11 = 1;
-input double StopLoss11 = 30;
-input double TakeProfit11 = 90;
-input string Comment11 = "Vexan sell risk";
+input group "Trailing Stop #2"
+input double TrailStart2 = 20; // Trailing start (pips) (Trailing Stop #2)
+input double TrailDistance2 = 15; // Trailing distance (pips) (Trailing Stop #2)
+input double TrailStep2 = 5; // Trailing step (pips) (Trailing Stop #2)
+input group "Buy By Risk #7"
+input double Risk7 = 1; // Risk (% of balance) (Buy By Risk #7)
+input double StopLoss7 = 30; // Stop loss (pips) (Buy By Risk #7)
+input double TakeProfit7 = 90; // Take profit (pips) (Buy By Risk #7)
+input string Comment7 = "Vexan buy risk"; // Comment (Buy By Risk #7)
+input group "Sell By Risk #11"
+input double Risk11 = 1; // Risk (% of balance) (Sell By Risk #11)
+input double StopLoss11 = 30; // Stop loss (pips) (Sell By Risk #11)
+input double TakeProfit11 = 90; // Take profit (pips) (Sell By Risk #11)
+input string Comment11 = "Vexan sell risk"; // Comment (Sell By Risk #11)
 
 CTrade trade;
 int current = 0;            // bar shift the signal blocks read; the start block sets it

@@ -31,10 +31,14 @@
 
 
 
-extern int MaxBars1 = 5000;
-extern int FastPeriod = 10;
-extern int SlowPeriod = 30;
-extern int TrendPeriod = 100;
+// On Each Bar #1
+extern int MaxBars1 = 5000; // Maximum bars (On Each Bar #1)
+// Plot Line #2
+extern int FastPeriod = 10; // FastPeriod (Value, Plot Line #2)
+// Plot Line #3
+extern int SlowPeriod = 30; // SlowPeriod (Value, Plot Line #3)
+// Plot Line #4
+extern int TrendPeriod = 100; // TrendPeriod (Value, Plot Line #4)
 
 int current = 0;                // shift of the bar being calculated, 0 = forming bar
 int barsTotal = 0;              // bars on the chart in this calculation

@@ -36,10 +36,14 @@
 
 
 
-input int MaxBars1 = 5000;
-input int FastPeriod = 10;
-input int SlowPeriod = 30;
-input int TrendPeriod = 100;
+input group "On Each Bar #1"
+input int MaxBars1 = 5000; // Maximum bars (On Each Bar #1)
+input group "Plot Line #2"
+input int FastPeriod = 10; // FastPeriod (Value, Plot Line #2)
+input group "Plot Line #3"
+input int SlowPeriod = 30; // SlowPeriod (Value, Plot Line #3)
+input group "Plot Line #4"
+input int TrendPeriod = 100; // TrendPeriod (Value, Plot Line #4)
 
 int current = 0;                // shift of the bar being calculated, 0 = forming bar
 int barsTotal = 0;              // bars on the chart in this calculation

@@ -26,7 +26,8 @@
 
 
 
-extern int MaxBars1 = 5000;
+// On Each Bar #1
+extern int MaxBars1 = 5000; // Maximum bars (On Each Bar #1)
 
 int current = 0;                // shift of the bar being calculated, 0 = forming bar
 int barsTotal = 0;              // bars on the chart in this calculation

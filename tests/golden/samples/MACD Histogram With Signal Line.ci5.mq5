@@ -30,7 +30,8 @@
 
 
 
-input int MaxBars1 = 5000;
+input group "On Each Bar #1"
+input int MaxBars1 = 5000; // Maximum bars (On Each Bar #1)
 
 int current = 0;                // shift of the bar being calculated, 0 = forming bar
 int barsTotal = 0;              // bars on the chart in this calculation

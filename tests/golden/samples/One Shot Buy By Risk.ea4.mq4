@@ -12,10 +12,12 @@
 
 extern int MagicNumber = 20240601;   // Magic number of this program's trades
 extern int SlippagePoints = 30;      // Maximum slippage (points)
-extern double SpreadLimit2 = 2;
-extern double Risk3 = 0.5;
-extern double StopLoss3 = 25;
-extern double TakeProfit3 = 50;
+// Maximum Spread #2
+extern double SpreadLimit2 = 2; // Maximum spread (pips) (Maximum Spread #2)
+// Buy By Risk #3
+extern double Risk3 = 0.5; // Risk (% of balance) (Buy By Risk #3)
+extern double StopLoss3 = 25; // Stop loss (pips) (Buy By Risk #3)
+extern double TakeProfit3 = 50; // Take profit (pips) (Buy By Risk #3)
 
 
 int current = 0;       // bar shift the signal blocks read; the start block sets it

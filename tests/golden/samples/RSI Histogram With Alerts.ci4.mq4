@@ -27,8 +27,10 @@
 
 
 
-extern int MaxBars1 = 5000;
-extern int RsiPeriod = 14;
+// On Each Bar #1
+extern int MaxBars1 = 5000; // Maximum bars (On Each Bar #1)
+// Plot Histogram #2
+extern int RsiPeriod = 14; // RsiPeriod (Value, Plot Histogram #2)
 
 int current = 0;                // shift of the bar being calculated, 0 = forming bar
 int barsTotal = 0;              // bars on the chart in this calculation

@@ -30,8 +30,10 @@
 
 
 
-input int MaxBars1 = 5000;
-input int RsiPeriod = 14;
+input group "On Each Bar #1"
+input int MaxBars1 = 5000; // Maximum bars (On Each Bar #1)
+input group "Plot Histogram #2"
+input int RsiPeriod = 14; // RsiPeriod (Value, Plot Histogram #2)
 
 int current = 0;                // shift of the bar being calculated, 0 = forming bar
 int barsTotal = 0;              // bars on the chart in this calculation

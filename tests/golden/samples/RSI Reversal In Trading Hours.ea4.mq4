@@ -21,16 +21,20 @@
 
 extern int MagicNumber = 20240601;   // Magic number of this program's trades
 extern int SlippagePoints = 30;      // Maximum slippage (points)
-extern double Trigger2 = 15;
-extern double Lock2 = 1;
-extern int StartHour3 = 8;
-extern int EndHour3 = 20;
-extern double Lots8 = 0.1;
-extern double StopLoss8 = 40;
-extern double TakeProfit8 = 60;
-extern double Lots12 = 0.1;
-extern double StopLoss12 = 40;
-extern double TakeProfit12 = 60;
+// Break Even #2
+extern double Trigger2 = 15; // Trigger (pips) (Break Even #2)
+extern double Lock2 = 1; // Lock (pips) (Break Even #2)
+// Trading Hours #3
+extern int StartHour3 = 8; // Start hour (Trading Hours #3)
+extern int EndHour3 = 20; // End hour (Trading Hours #3)
+// Buy Now #8
+extern double Lots8 = 0.1; // Lots (Buy Now #8)
+extern double StopLoss8 = 40; // Stop loss (pips) (Buy Now #8)
+extern double TakeProfit8 = 60; // Take profit (pips) (Buy Now #8)
+// Sell Now #12
+extern double Lots12 = 0.1; // Lots (Sell Now #12)
+extern double StopLoss12 = 40; // Stop loss (pips) (Sell Now #12)
+extern double TakeProfit12 = 60; // Take profit (pips) (Sell Now #12)
 
 
 int current = 0;       // bar shift the signal blocks read; the start block sets it

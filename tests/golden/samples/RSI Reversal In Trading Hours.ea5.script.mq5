@@ -36,30 +36,40 @@
 // Shared by every block whose magic number or slippage is left at these names.
 input long MagicNumber = 20240601;   // Magic number of this program's trades
 input int SlippagePoints = 30;       // Maximum slippage (points)
-input double Trigger2 = 15;
-input double Lock2 = 1;
-input int StartHour9 = 8;
-input int EndHour9 = 20;
-input bool Monday10 = true;
-input bool Tuesday10 = true;
-input bool Wednesday10 = true;
-input bool Thursday10 = true;
-input bool Friday10 = true;
-input bool Saturday10 = false;
-input bool Sunday10 = false;
-input double SpreadLimit11 = 2;
-input double Oversold = 30;
-input int Bars14 = 1;
-input double Lots15 = 0.1;
-input double StopLoss15 = 40;
-input double TakeProfit15 = 60;
-input string Comment15 = "Vexan buy";
-input double Overbought = 70;
-input int Bars18 = 1;
-input double Lots19 = 0.1;
-input double StopLoss19 = 40;
-input double TakeProfit19 = 60;
-input string Comment19 = "Vexan sell";
+input group "Break Even #2"
+input double Trigger2 = 15; // Trigger (pips) (Break Even #2)
+input double Lock2 = 1; // Lock (pips) (Break Even #2)
+input group "Trading Hours #9"
+input int StartHour9 = 8; // Start hour (Trading Hours #9)
+input int EndHour9 = 20; // End hour (Trading Hours #9)
+input group "Days Of Week #10"
+input bool Monday10 = true; // Monday (Days Of Week #10)
+input bool Tuesday10 = true; // Tuesday (Days Of Week #10)
+input bool Wednesday10 = true; // Wednesday (Days Of Week #10)
+input bool Thursday10 = true; // Thursday (Days Of Week #10)
+input bool Friday10 = true; // Friday (Days Of Week #10)
+input bool Saturday10 = false; // Saturday (Days Of Week #10)
+input bool Sunday10 = false; // Sunday (Days Of Week #10)
+input group "Maximum Spread #11"
+input double SpreadLimit11 = 2; // Maximum spread (pips) (Maximum Spread #11)
+input group "Indicator Compare #13"
+input double Oversold = 30; // Oversold (Second value, Indicator Compare #13)
+input group "Indicator Rising #14"
+input int Bars14 = 1; // Bars (Indicator Rising #14)
+input group "Buy Now #15"
+input double Lots15 = 0.1; // Lots (Buy Now #15)
+input double StopLoss15 = 40; // Stop loss (pips) (Buy Now #15)
+input double TakeProfit15 = 60; // Take profit (pips) (Buy Now #15)
+input string Comment15 = "Vexan buy"; // Comment (Buy Now #15)
+input group "Indicator Compare #17"
+input double Overbought = 70; // Overbought (Second value, Indicator Compare #17)
+input group "Indicator Falling #18"
+input int Bars18 = 1; // Bars (Indicator Falling #18)
+input group "Sell Now #19"
+input double Lots19 = 0.1; // Lots (Sell Now #19)
+input double StopLoss19 = 40; // Stop loss (pips) (Sell Now #19)
+input double TakeProfit19 = 60; // Take profit (pips) (Sell Now #19)
+input string Comment19 = "Vexan sell"; // Comment (Sell Now #19)
 
 CTrade trade;
 int current = 0;            // bar shift the signal blocks read; the start block sets it

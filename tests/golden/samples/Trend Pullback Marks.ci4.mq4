@@ -26,10 +26,13 @@
 
 
 
-extern int MaxBars1 = 5000;
-extern int TrendPeriod = 50;
-extern double Lower12 = 45;
-extern double Upper12 = 55;
+// On Each Bar #1
+extern int MaxBars1 = 5000; // Maximum bars (On Each Bar #1)
+// Plot Line #3
+extern int TrendPeriod = 50; // TrendPeriod (Value, Plot Line #3)
+// Indicator In Range #12
+extern double Lower12 = 45; // Lower bound (Indicator In Range #12)
+extern double Upper12 = 55; // Upper bound (Indicator In Range #12)
 
 int current = 0;                // shift of the bar being calculated, 0 = forming bar
 int barsTotal = 0;              // bars on the chart in this calculation

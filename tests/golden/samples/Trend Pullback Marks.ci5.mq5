@@ -27,10 +27,13 @@
 
 
 
-input int MaxBars1 = 5000;
-input int TrendPeriod = 50;
-input double Lower12 = 45;
-input double Upper12 = 55;
+input group "On Each Bar #1"
+input int MaxBars1 = 5000; // Maximum bars (On Each Bar #1)
+input group "Plot Line #3"
+input int TrendPeriod = 50; // TrendPeriod (Value, Plot Line #3)
+input group "Indicator In Range #12"
+input double Lower12 = 45; // Lower bound (Indicator In Range #12)
+input double Upper12 = 55; // Upper bound (Indicator In Range #12)
 
 int current = 0;                // shift of the bar being calculated, 0 = forming bar
 int barsTotal = 0;              // bars on the chart in this calculation
