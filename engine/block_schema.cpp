@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/output_source.h"
+#include "engine/unused_helpers.h"
 #include "ktco/config_file.h"
 #include "ktco/exception_co.h"
 #include "ktco/list_files.h"
@@ -141,6 +142,7 @@ void BlockSchema::GenerateProgram(const BlockList& blocks, OutputSource& output,
         if (std::any_of(blocks.begin(), blocks.end(), Trades)) output.AddProperties("#property script_show_confirm");
     }
     Assemble(output, templateText);
+    output.SetText(DropUnusedHelpers(output.Text(), templateText));
 }
 
 void BlockSchema::Assemble(OutputSource& output, const std::string& templateText) {
@@ -170,6 +172,7 @@ const std::string& BlockSchema::Indent(int width, OutputSource& output) {
     indented.reserve(text.size() + text.size() / 4);
     std::string blanks;  // the indentation of the deepest level so far
     int level = 0;
+    bool lastBlank = false;
     const char* const begin = text.data();
     const char* const finish = begin + text.size();
     const char* line = begin;
@@ -187,6 +190,13 @@ const std::string& BlockSchema::Indent(int width, OutputSource& output) {
         const char* first = line;
         while (first < lineEnd && *first == ' ') ++first;
         const std::size_t length = static_cast<std::size_t>(lineEnd - first);
+        // A run of blank lines (empty sections of the template) reads as one.
+        const bool blank = length == 0;
+        if (blank && lastBlank) {
+            line = end + 1;
+            continue;
+        }
+        lastBlank = blank;
         const bool opens = std::memchr(first, '{', length) != nullptr;
         const bool closes = std::memchr(first, '}', length) != nullptr;
         if (closes && !opens) --level;

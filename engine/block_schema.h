@@ -52,7 +52,7 @@ public:
     static void GenerateProgram(const BlockList& blocks, OutputSource& output, bool mql5, bool script,
                                 const std::string& templateText);
     static void Assemble(OutputSource& output, const std::string& templateText);
-    // Re-indents the text by brace depth, width blanks a level.
+    // Re-indents the text by brace depth, width blanks a level; a run of blank lines becomes one.
     static const std::string& Indent(int width, OutputSource& output);
 
     std::vector<std::string> NamesOfType(BlockType type) const;

@@ -128,6 +128,7 @@ TEST(Indent, ByBraceDepth) {
         {"empty", 4, "", ""},
         {"lone line feed is no line end", 2, "{\nx\r\ny\r\n", "{\nx\r\n  y\r\n"},
         {"trailing blanks kept", 2, "a  \r\n", "a  \r\n"},
+        {"a run of blank lines becomes one", 2, "a\r\n\r\n\r\n   \r\nb\r\n\r\n", "a\r\n\r\nb\r\n\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -6,11 +6,6 @@
 #property strict
 #property description "RSI pull-back buyer"
 
-
-
-
-
-
 #define VX_SLOTS 2
 
 // On Every Tick #1
@@ -37,7 +32,6 @@ int OnInit()
 void OnDeinit(const int reason)
 {
    Comment("");
-   
    
 }
 
@@ -98,5 +92,4 @@ void Buy4()
       
    }
 }
-
 

@@ -4,11 +4,6 @@
 #property copyright "Vexan"
 #property version   "1.00"
 
-
-
-
-
-
 #include <Trade\Trade.mqh>
 
 #define VX_SLOTS 2
@@ -54,7 +49,6 @@ int OnInit()
    handle3 = iMA(NULL,0,TrendPeriod,0,MODE_SMA,PRICE_CLOSE);
    trade.SetExpertMagicNumber(Magic4);
    trade.SetDeviationInPoints(Slippage4);
-   
    
    return(INIT_SUCCEEDED);
 }
@@ -124,5 +118,4 @@ void Buy4()
       
    }
 }
-
 

@@ -5,9 +5,6 @@
 #property version   "1.00"
 #property script_show_inputs
 
-
-
-
 #property script_show_inputs
 #property script_show_confirm
 
@@ -44,7 +41,6 @@ void OnStart()
 {
     handle1 = iATR(NULL,0,ATRPeriod);
     trade.SetDeviationInPoints(Slippage3);
-    
     
     Start1();
     IndicatorRelease(handle1);
@@ -85,5 +81,4 @@ void Buy3()
     else Print("Buy failed, retcode ", trade.ResultRetcode());
     
 }
-
 

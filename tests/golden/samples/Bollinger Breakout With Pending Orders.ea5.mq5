@@ -4,16 +4,6 @@
 #property copyright "Vexan"
 #property version   "1.00"
 
-
-
-
-
-
-
-
-
-
-
 #include <Trade\Trade.mqh>
 
 // Attempts per trade request, and the pause between them, when the server answers
@@ -101,7 +91,6 @@ int VxInit()
     
     ProbeIndicator(GetIndicator(handle1, 2, current));
     
-    
     vxProbing = false;
     if(vxBadHandle)
     {
@@ -162,24 +151,6 @@ double Bid()
     return(SymbolInfoDouble(_Symbol, SYMBOL_BID));
 }
 
-double Open(int shift)
-{
-    double price = iOpen(_Symbol, _Period, shift);
-    return(price != 0.0 ? price : EMPTY_VALUE);
-}
-
-double High(int shift)
-{
-    double price = iHigh(_Symbol, _Period, shift);
-    return(price != 0.0 ? price : EMPTY_VALUE);
-}
-
-double Low(int shift)
-{
-    double price = iLow(_Symbol, _Period, shift);
-    return(price != 0.0 ? price : EMPTY_VALUE);
-}
-
 double Close(int shift)
 {
     double price = iClose(_Symbol, _Period, shift);
@@ -197,13 +168,6 @@ double PipSize()
 double PipsToPrice(double pips)
 {
     return(pips * PipSize());
-}
-
-double SpreadPips()
-{
-    double pip = PipSize();
-    if(pip <= 0.0) return(0.0);
-    return((Ask() - Bid()) / pip);
 }
 
 // Rounds to the tick size: some symbols (indices, metals) move in steps larger than a point.
@@ -242,60 +206,6 @@ double NormalizeLots(double lots)
         decimals++;
     }
     return(NormalizeDouble(lots, decimals));
-}
-
-// Lots that lose riskPercent of the balance when the stop loss is hit.
-double RiskLots(double riskPercent, double slPips)
-{
-    if(riskPercent <= 0.0 || slPips <= 0.0)
-    {
-        Print("Risk lots need a positive risk and a stop loss; no order.");
-        return(0.0);
-    }
-    double tickValue = SymbolInfoDouble(_Symbol, SYMBOL_TRADE_TICK_VALUE);
-    double tickSize = SymbolInfoDouble(_Symbol, SYMBOL_TRADE_TICK_SIZE);
-    if(tickValue <= 0.0 || tickSize <= 0.0)
-    {
-        Print("No tick value for ", _Symbol, " yet; no order.");
-        return(0.0);
-    }
-    double lossPerLot = PipsToPrice(slPips) / tickSize * tickValue;
-    double lots = AccountInfoDouble(ACCOUNT_BALANCE) * riskPercent / 100.0 / lossPerLot;
-    if(lots < SymbolInfoDouble(_Symbol, SYMBOL_VOLUME_MIN))
-    {
-        Print("The minimum volume of ", _Symbol, " risks more than ", DoubleToString(riskPercent, 2), "% with a stop of ", DoubleToString(slPips, 1), " pips; no order.");
-        return(0.0);
-    }
-    return(NormalizeLots(lots));
-}
-
-// Losing trades of this magic on this symbol in a row, newest first, from the deal history.
-int ConsecutiveLosses(long magic)
-{
-    if(!HistorySelect(0, TimeCurrent() + 60)) return(0);
-    int losses = 0;
-    for(int i = HistoryDealsTotal() - 1; i >= 0; i--)
-    {
-        ulong deal = HistoryDealGetTicket(i);
-        if(deal == 0) continue;
-        if(HistoryDealGetString(deal, DEAL_SYMBOL) != _Symbol || HistoryDealGetInteger(deal, DEAL_MAGIC) != magic) continue;
-        long entry = HistoryDealGetInteger(deal, DEAL_ENTRY);
-        if(entry != DEAL_ENTRY_OUT && entry != DEAL_ENTRY_INOUT && entry != DEAL_ENTRY_OUT_BY) continue;
-        double result = HistoryDealGetDouble(deal, DEAL_PROFIT) + HistoryDealGetDouble(deal, DEAL_SWAP) + HistoryDealGetDouble(deal, DEAL_COMMISSION);
-        if(result >= 0.0) break;
-        losses++;
-    }
-    return(losses);
-}
-
-// Start lots times multiplier per loss in a row; after maxSteps losses the size starts over.
-double MartingaleLots(double startLots, double multiplier, int maxSteps, long magic)
-{
-    int steps = ConsecutiveLosses(magic);
-    if(maxSteps <= 0) steps = 0;
-    else steps = steps % (maxSteps + 1);
-    if(steps == maxSteps) steps = 0;
-    return(startLots * MathPow(multiplier, steps));
 }
 
 //+------------------------------------------------------------------+
@@ -345,18 +255,6 @@ int CountPositions(long magic, int direction)
     return(count);
 }
 
-// Floating result (profit and swap) of the magic's positions on this symbol.
-double PositionsProfit(long magic)
-{
-    double total = 0.0;
-    for(int i = PositionsTotal() - 1; i >= 0; i--)
-    {
-        if(PositionGetTicket(i) == 0) continue;
-        if(PositionMatches(magic, -1)) total += PositionGetDouble(POSITION_PROFIT) + PositionGetDouble(POSITION_SWAP);
-    }
-    return(total);
-}
-
 // Positions opened today by the magic on this symbol, whether still open or closed since.
 int TradesOpenedToday(long magic)
 {
@@ -375,13 +273,6 @@ int TradesOpenedToday(long magic)
         if(HistoryDealGetInteger(deal, DEAL_ENTRY) == DEAL_ENTRY_IN) count++;
     }
     return(count);
-}
-
-int DirectionFromText(string direction)
-{
-    if(direction == "Buy") return(0);
-    if(direction == "Sell") return(1);
-    return(-1);
 }
 
 //+------------------------------------------------------------------+
@@ -505,50 +396,6 @@ double StopPrice(int direction, bool loss, double entry, double pips, double ref
     return(NormalizePrice(level));
 }
 
-// Opens a market position (direction 0 buy, 1 sell) with stops in pips.
-// On a netting account the symbol has one position: an order against an open position of the
-// other direction reduces, closes or reverses it. We send it as asked (that is how netting works)
-// and say so in the journal, so a diagram meant for hedging shows what happened.
-bool OpenPosition(int direction, double lots, double slPips, double tpPips, int slippage, long magic, string comment)
-{
-    if(!TradeAllowed()) return(false);
-    double volume = NormalizeLots(lots);
-    if(volume <= 0.0) return(false);
-    string side = direction == 0 ? "Buy" : "Sell";
-    if(!MarginCovers(direction, volume, direction == 0 ? Ask() : Bid())) return(false);
-    if(IsNetting() && CountPositions(magic, 1 - direction) > 0)
-    {
-        Print(side, " on a netting account reduces or reverses the open ", (direction == 0 ? "sell" : "buy"), " position of ", _Symbol);
-    }
-    trade.SetExpertMagicNumber((ulong)magic);
-    trade.SetDeviationInPoints((ulong)MathMax(slippage, 0));
-    for(int attempt = 1; attempt <= VX_ATTEMPTS; attempt++)
-    {
-        MqlTick tick;
-        if(!SymbolInfoTick(_Symbol, tick))
-        {
-            Print(side, " ", _Symbol, ": no prices, error ", GetLastError());
-            return(false);
-        }
-        double price = direction == 0 ? tick.ask : tick.bid;
-        double reference = direction == 0 ? tick.bid : tick.ask;
-        double sl = StopPrice(direction, true, price, slPips, reference);
-        double tp = StopPrice(direction, false, price, tpPips, reference);
-        bool sent = direction == 0 ? trade.Buy(volume, _Symbol, price, sl, tp, comment) : trade.Sell(volume, _Symbol, price, sl, tp, comment);
-        if(RequestDone(sent))
-        {
-            Print(side, " ", DoubleToString(volume, 2), " lots of ", _Symbol, " at ", DoubleToString(trade.ResultPrice(), _Digits));
-            vxTraded = true;
-            return(true);
-        }
-        LogFailure(side + " " + DoubleToString(volume, 2) + " lots of " + _Symbol);
-        if(!IsTransient(trade.ResultRetcode())) return(false);
-        Sleep(VX_RETRY_WAIT);
-    }
-    vxRetryBar = true;  // the server stayed busy: the bar is tried again on its next tick
-    return(false);
-}
-
 // Places a pending order distancePips from the market: limit orders wait for a better price,
 // stop orders for a breakout. Expiration 0 keeps the order until it is cancelled.
 bool PlacePending(int direction, bool limit, double distancePips, double lots, double slPips, double tpPips, int expirationMinutes, long magic, string comment)
@@ -614,48 +461,6 @@ bool IsLimitOrder(string orderType)
     return(orderType == "Limit");
 }
 
-// The selected position's stops are inside the freeze level: the server refuses to touch it.
-bool PositionFrozen()
-{
-    double freeze = SymbolInfoInteger(_Symbol, SYMBOL_TRADE_FREEZE_LEVEL) * _Point;
-    if(freeze <= 0.0) return(false);
-    double price = PositionGetInteger(POSITION_TYPE) == POSITION_TYPE_BUY ? Bid() : Ask();
-    double sl = PositionGetDouble(POSITION_SL);
-    double tp = PositionGetDouble(POSITION_TP);
-    return((sl > 0.0 && MathAbs(price - sl) < freeze) || (tp > 0.0 && MathAbs(price - tp) < freeze));
-}
-
-// Closes the magic's positions on this symbol (direction -1 all, 0 buys, 1 sells); gives the number closed.
-int ClosePositions(long magic, int direction, int slippage)
-{
-    if(!TradeAllowed()) return(0);
-    trade.SetDeviationInPoints((ulong)MathMax(slippage, 0));
-    int closed = 0;
-    for(int i = PositionsTotal() - 1; i >= 0; i--)
-    {
-        ulong ticket = PositionGetTicket(i);
-        if(ticket == 0 || !PositionMatches(magic, direction)) continue;
-        if(PositionFrozen())
-        {
-            Print("Position ", ticket, " is inside the freeze level; not closed now.");
-            continue;
-        }
-        trade.SetExpertMagicNumber((ulong)magic);
-        for(int attempt = 1; attempt <= VX_ATTEMPTS; attempt++)
-        {
-            if(RequestDone(trade.PositionClose(ticket)))
-            {
-                closed++;
-                break;
-            }
-            LogFailure("Close of position " + IntegerToString((long)ticket));
-            if(!IsTransient(trade.ResultRetcode())) break;
-            Sleep(VX_RETRY_WAIT);
-        }
-    }
-    return(closed);
-}
-
 // Deletes the magic's pending orders on this symbol; gives the number deleted.
 int DeletePendingOrders(long magic)
 {
@@ -688,160 +493,10 @@ int DeletePendingOrders(long magic)
     return(deleted);
 }
 
-// Sets a position's stop loss and take profit (0 = none). An unchanged request is not sent;
-// levels closer to the market than the stop or freeze level are refused with a message.
-bool ModifyStops(ulong ticket, double sl, double tp)
-{
-    if(!PositionSelectByTicket(ticket))
-    {
-        Print("Position ", ticket, " is gone; stops not changed.");
-        return(false);
-    }
-    sl = sl > 0.0 ? NormalizePrice(sl) : 0.0;
-    tp = tp > 0.0 ? NormalizePrice(tp) : 0.0;
-    double half = SymbolInfoDouble(_Symbol, SYMBOL_TRADE_TICK_SIZE) / 2.0;
-    if(half <= 0.0) half = _Point / 2.0;
-    if(MathAbs(sl - PositionGetDouble(POSITION_SL)) < half && MathAbs(tp - PositionGetDouble(POSITION_TP)) < half) return(true);
-    bool buy = PositionGetInteger(POSITION_TYPE) == POSITION_TYPE_BUY;
-    double price = buy ? Bid() : Ask();
-    double nearest = StopsDistance();
-    bool slOk = sl == 0.0 || (buy ? price - sl >= nearest && sl < price : sl - price >= nearest && sl > price);
-    bool tpOk = tp == 0.0 || (buy ? tp - price >= nearest && tp > price : price - tp >= nearest && tp < price);
-    if(!slOk || !tpOk || PositionFrozen())
-    {
-        Print("Stops of position ", ticket, " are too close to the market (stop or freeze level); not changed.");
-        return(false);
-    }
-    trade.SetExpertMagicNumber((ulong)PositionGetInteger(POSITION_MAGIC));
-    for(int attempt = 1; attempt <= VX_ATTEMPTS; attempt++)
-    {
-        if(RequestDone(trade.PositionModify(ticket, sl, tp))) return(true);
-        LogFailure("Stops of position " + IntegerToString((long)ticket));
-        if(!IsTransient(trade.ResultRetcode())) return(false);
-        Sleep(VX_RETRY_WAIT);
-    }
-    vxRetryBar = true;  // the server stayed busy: the bar is tried again on its next tick
-    return(false);
-}
-
-// Keeps the stop loss distancePips behind the price once the profit reaches startPips,
-// moving it only forward and by at least stepPips.
-int TrailPositions(long magic, double startPips, double distancePips, double stepPips)
-{
-    int moved = 0;
-    double step = MathMax(PipsToPrice(stepPips), _Point);
-    for(int i = PositionsTotal() - 1; i >= 0; i--)
-    {
-        ulong ticket = PositionGetTicket(i);
-        if(ticket == 0 || !PositionMatches(magic, -1)) continue;
-        bool buy = PositionGetInteger(POSITION_TYPE) == POSITION_TYPE_BUY;
-        double open = PositionGetDouble(POSITION_PRICE_OPEN);
-        double sl = PositionGetDouble(POSITION_SL);
-        double tp = PositionGetDouble(POSITION_TP);
-        double price = buy ? Bid() : Ask();
-        double profit = buy ? price - open : open - price;
-        if(profit < PipsToPrice(startPips)) continue;
-        // A distance inside the stop level would be refused on every tick: keep to the stop level.
-        double distance = MathMax(PipsToPrice(distancePips), StopsDistance());
-        double level = NormalizePrice(buy ? price - distance : price + distance);
-        if(sl > 0.0 && (buy ? level - sl < step : sl - level < step)) continue;
-        if(ModifyStops(ticket, level, tp)) moved++;
-    }
-    return(moved);
-}
-
-// Moves the stop loss to the open price plus lockPips once the profit reaches triggerPips.
-int BreakEvenPositions(long magic, double triggerPips, double lockPips)
-{
-    int moved = 0;
-    for(int i = PositionsTotal() - 1; i >= 0; i--)
-    {
-        ulong ticket = PositionGetTicket(i);
-        if(ticket == 0 || !PositionMatches(magic, -1)) continue;
-        bool buy = PositionGetInteger(POSITION_TYPE) == POSITION_TYPE_BUY;
-        double open = PositionGetDouble(POSITION_PRICE_OPEN);
-        double sl = PositionGetDouble(POSITION_SL);
-        double tp = PositionGetDouble(POSITION_TP);
-        double price = buy ? Bid() : Ask();
-        double profit = buy ? price - open : open - price;
-        if(profit < PipsToPrice(triggerPips)) continue;
-        double level = NormalizePrice(buy ? open + PipsToPrice(lockPips) : open - PipsToPrice(lockPips));
-        if(sl > 0.0 && (buy ? sl >= level : sl <= level)) continue;
-        if(MathAbs(price - level) < StopsDistance()) continue;   // too close to the market yet
-        if(ModifyStops(ticket, level, tp)) moved++;
-    }
-    return(moved);
-}
-
-//+------------------------------------------------------------------+
-//| Time and chart                                                   |
-//+------------------------------------------------------------------+
-// Server hour inside [startHour, endHour); a window across midnight (22 to 6) works, equal hours mean all day.
-bool InTradingHours(int startHour, int endHour)
-{
-    MqlDateTime now;
-    TimeToStruct(TimeCurrent(), now);
-    if(startHour == endHour) return(true);
-    if(startHour < endHour) return(now.hour >= startHour && now.hour < endHour);
-    return(now.hour >= startHour || now.hour < endHour);
-}
-
-bool DayAllowed(bool monday, bool tuesday, bool wednesday, bool thursday, bool friday, bool saturday, bool sunday)
-{
-    MqlDateTime now;
-    TimeToStruct(TimeCurrent(), now);
-    switch(now.day_of_week)
-    {
-        case 0: return(sunday);
-        case 1: return(monday);
-        case 2: return(tuesday);
-        case 3: return(wednesday);
-        case 4: return(thursday);
-        case 5: return(friday);
-    }
-    return(saturday);
-}
-
 // Chart objects are named per block and bar, so a block marks each bar once.
 string MarkName(string kind, int block)
 {
     return("vx" + kind + IntegerToString(block) + "_" + IntegerToString((long)iTime(_Symbol, _Period, current)));
-}
-
-// Direction "Up" draws an up arrow below the bar, anything else a down arrow above it.
-void DrawArrowMark(int block, string direction, color colour)
-{
-    bool up = direction == "Up";
-    string name = MarkName("Arrow", block);
-    datetime time = iTime(_Symbol, _Period, current);
-    if(time == 0 || ObjectFind(0, name) >= 0) return;
-    double price = up ? Low(current) - PipsToPrice(2) : High(current) + PipsToPrice(2);
-    if(!ObjectCreate(0, name, OBJ_ARROW, 0, time, price))
-    {
-        Print("Arrow ", name, " not drawn, error ", GetLastError());
-        return;
-    }
-    ObjectSetInteger(0, name, OBJPROP_ARROWCODE, up ? 233 : 234);
-    ObjectSetInteger(0, name, OBJPROP_ANCHOR, up ? ANCHOR_TOP : ANCHOR_BOTTOM);
-    ObjectSetInteger(0, name, OBJPROP_COLOR, colour);
-    ObjectSetInteger(0, name, OBJPROP_WIDTH, 2);
-    ChartRedraw(0);
-}
-
-void DrawTextMark(int block, string text, color colour)
-{
-    string name = MarkName("Text", block);
-    datetime time = iTime(_Symbol, _Period, current);
-    if(time == 0 || ObjectFind(0, name) >= 0) return;
-    if(!ObjectCreate(0, name, OBJ_TEXT, 0, time, High(current) + PipsToPrice(5)))
-    {
-        Print("Text ", name, " not drawn, error ", GetLastError());
-        return;
-    }
-    ObjectSetString(0, name, OBJPROP_TEXT, text);
-    ObjectSetInteger(0, name, OBJPROP_ANCHOR, ANCHOR_LOWER);
-    ObjectSetInteger(0, name, OBJPROP_COLOR, colour);
-    ChartRedraw(0);
 }
 
 void DrawLevel(int block, double price, color colour)
@@ -965,5 +620,4 @@ void DrawHLine10()
     DrawLevel(1, GetIndicator(handle1, 2, current), clrOrange);
     
 }
-
 

@@ -19,17 +19,11 @@
 #property indicator_style3 STYLE_DOT
 #property indicator_width3 1
 
-
 #property indicator_color4 clrLime
 #property indicator_width4 2
 
-
-
 #property indicator_color5 clrRed
 #property indicator_width5 2
-
-
-
 
 // On Each Bar #1
 extern int MaxBars1 = 5000; // Maximum bars (On Each Bar #1)
@@ -50,7 +44,6 @@ double LineBuffer3[];
 double LineBuffer4[];
 double UpBuffer6[];
 double DownBuffer9[];
-
 
 // One pip in price: 10 points on 3- and 5-digit symbols.
 // MetaTrader 4 answers 0 with error 4066 (history being updated) or 4073 (no history yet)
@@ -93,57 +86,6 @@ bool NotifyOnce(datetime &lastBar, bool closedOnly)
     if(barTime <= lastBar) return(false);
     lastBar = barTime;
     return(true);
-}
-
-// Object names start with the bar time, so a recalculated bar can drop its objects.
-string BarObjectName(string tag)
-{
-    return(objPrefix + IntegerToString((long)BarTime(current)) + " " + tag);
-}
-
-void PlaceArrow(string name, bool up, color clr)
-{
-    datetime barTime = BarTime(current);
-    double price = up ? iLow(_Symbol, _Period, current) : iHigh(_Symbol, _Period, current);
-    if(ObjectFind(0, name) < 0)
-    {
-        if(!ObjectCreate(0, name, up ? OBJ_ARROW_UP : OBJ_ARROW_DOWN, 0, barTime, price)) return;
-    }
-    else ObjectMove(0, name, 0, barTime, price);
-    ObjectSetInteger(0, name, OBJPROP_ANCHOR, up ? ANCHOR_TOP : ANCHOR_BOTTOM);
-    ObjectSetInteger(0, name, OBJPROP_COLOR, clr);
-    ObjectSetInteger(0, name, OBJPROP_WIDTH, 2);
-    ObjectSetInteger(0, name, OBJPROP_SELECTABLE, false);
-}
-
-void PlaceText(string name, string text, color clr)
-{
-    datetime barTime = BarTime(current);
-    double price = iHigh(_Symbol, _Period, current);
-    if(ObjectFind(0, name) < 0)
-    {
-        if(!ObjectCreate(0, name, OBJ_TEXT, 0, barTime, price)) return;
-    }
-    else ObjectMove(0, name, 0, barTime, price);
-    ObjectSetString(0, name, OBJPROP_TEXT, text);
-    ObjectSetInteger(0, name, OBJPROP_ANCHOR, ANCHOR_LOWER);
-    ObjectSetInteger(0, name, OBJPROP_COLOR, clr);
-    ObjectSetInteger(0, name, OBJPROP_FONTSIZE, 8);
-    ObjectSetInteger(0, name, OBJPROP_SELECTABLE, false);
-}
-
-// The line goes into the indicator's own window, where its values are.
-void PlaceHLine(string name, double price, color clr)
-{
-    if(ObjectFind(0, name) < 0)
-    {
-        int window = ChartWindowFind();
-        if(!ObjectCreate(0, name, OBJ_HLINE, window < 0 ? 0 : window, 0, price)) return;
-    }
-    else ObjectMove(0, name, 0, 0, price);
-    ObjectSetInteger(0, name, OBJPROP_COLOR, clr);
-    ObjectSetInteger(0, name, OBJPROP_STYLE, STYLE_DOT);
-    ObjectSetInteger(0, name, OBJPROP_SELECTABLE, false);
 }
 
 // Horizontal levels of the indicator's window from a list such as "30,70".
@@ -198,7 +140,6 @@ int OnInit()
     SetIndexArrow(4, 234);
     SetIndexLabel(4, "Cross down");
     SetIndexEmptyValue(4, EMPTY_VALUE);
-    
     
     return(INIT_SUCCEEDED);
 }
@@ -371,7 +312,6 @@ void AlertOnce10()
     if(NotifyOnce(lastBar, false)) Alert(ChartText(), ": ", "Fast EMA crossed below slow EMA");
     
 }
-
 
 // End of the plot-clearing chain.
 void ClearPlot5()

@@ -15,16 +15,11 @@
 #property indicator_style2 STYLE_SOLID
 #property indicator_width2 1
 
-
 #property indicator_color3 clrLime
 #property indicator_width3 2
 
-
-
 #property indicator_color4 clrRed
 #property indicator_width4 2
-
-
 
 // On Each Bar #1
 extern int MaxBars1 = 5000; // Maximum bars (On Each Bar #1)
@@ -38,7 +33,6 @@ double HistBuffer2[];
 double LineBuffer3[];
 double UpBuffer5[];
 double DownBuffer8[];
-
 
 // One pip in price: 10 points on 3- and 5-digit symbols.
 // MetaTrader 4 answers 0 with error 4066 (history being updated) or 4073 (no history yet)
@@ -60,12 +54,6 @@ datetime BarTime(int shift)
     return(iTime(_Symbol, _Period, shift));
 }
 
-// Symbol and timeframe for messages, e.g. "EURUSD H1".
-string ChartText()
-{
-    return(_Symbol + " " + StringSubstr(EnumToString((ENUM_TIMEFRAMES)_Period), 7));
-}
-
 // The forming bar and the last closed bar, once the history has been calculated.
 bool IsLiveBar()
 {
@@ -81,57 +69,6 @@ bool NotifyOnce(datetime &lastBar, bool closedOnly)
     if(barTime <= lastBar) return(false);
     lastBar = barTime;
     return(true);
-}
-
-// Object names start with the bar time, so a recalculated bar can drop its objects.
-string BarObjectName(string tag)
-{
-    return(objPrefix + IntegerToString((long)BarTime(current)) + " " + tag);
-}
-
-void PlaceArrow(string name, bool up, color clr)
-{
-    datetime barTime = BarTime(current);
-    double price = up ? iLow(_Symbol, _Period, current) : iHigh(_Symbol, _Period, current);
-    if(ObjectFind(0, name) < 0)
-    {
-        if(!ObjectCreate(0, name, up ? OBJ_ARROW_UP : OBJ_ARROW_DOWN, 0, barTime, price)) return;
-    }
-    else ObjectMove(0, name, 0, barTime, price);
-    ObjectSetInteger(0, name, OBJPROP_ANCHOR, up ? ANCHOR_TOP : ANCHOR_BOTTOM);
-    ObjectSetInteger(0, name, OBJPROP_COLOR, clr);
-    ObjectSetInteger(0, name, OBJPROP_WIDTH, 2);
-    ObjectSetInteger(0, name, OBJPROP_SELECTABLE, false);
-}
-
-void PlaceText(string name, string text, color clr)
-{
-    datetime barTime = BarTime(current);
-    double price = iHigh(_Symbol, _Period, current);
-    if(ObjectFind(0, name) < 0)
-    {
-        if(!ObjectCreate(0, name, OBJ_TEXT, 0, barTime, price)) return;
-    }
-    else ObjectMove(0, name, 0, barTime, price);
-    ObjectSetString(0, name, OBJPROP_TEXT, text);
-    ObjectSetInteger(0, name, OBJPROP_ANCHOR, ANCHOR_LOWER);
-    ObjectSetInteger(0, name, OBJPROP_COLOR, clr);
-    ObjectSetInteger(0, name, OBJPROP_FONTSIZE, 8);
-    ObjectSetInteger(0, name, OBJPROP_SELECTABLE, false);
-}
-
-// The line goes into the indicator's own window, where its values are.
-void PlaceHLine(string name, double price, color clr)
-{
-    if(ObjectFind(0, name) < 0)
-    {
-        int window = ChartWindowFind();
-        if(!ObjectCreate(0, name, OBJ_HLINE, window < 0 ? 0 : window, 0, price)) return;
-    }
-    else ObjectMove(0, name, 0, 0, price);
-    ObjectSetInteger(0, name, OBJPROP_COLOR, clr);
-    ObjectSetInteger(0, name, OBJPROP_STYLE, STYLE_DOT);
-    ObjectSetInteger(0, name, OBJPROP_SELECTABLE, false);
 }
 
 // Horizontal levels of the indicator's window from a list such as "30,70".
@@ -180,7 +117,6 @@ int OnInit()
     SetIndexArrow(3, 108);
     SetIndexLabel(3, "Cross down");
     SetIndexEmptyValue(3, EMPTY_VALUE);
-    
     
     return(INIT_SUCCEEDED);
 }
@@ -330,7 +266,6 @@ void ClearPlot3()
     DownBuffer8[current] = EMPTY_VALUE;
     ClearPlot4();
 }
-
 
 // End of the plot-clearing chain.
 void ClearPlot4()

@@ -17,18 +17,13 @@
 #property indicator_style2 STYLE_SOLID
 #property indicator_width2 1
 
-
 #property indicator_type3 DRAW_ARROW
 #property indicator_color3 clrLime
 #property indicator_width3 2
 
-
-
 #property indicator_type4 DRAW_ARROW
 #property indicator_color4 clrRed
 #property indicator_width4 2
-
-
 
 input group "On Each Bar #1"
 input int MaxBars1 = 5000; // Maximum bars (On Each Bar #1)
@@ -45,7 +40,6 @@ double HistBuffer2[];
 double LineBuffer3[];
 double UpBuffer5[];
 double DownBuffer8[];
-
 
 // One indicator buffer as copied in the current calculation: the bars are read from here,
 // not copied one by one.
@@ -119,37 +113,6 @@ double GetIndicator(int handle, int buffer, int shift)
     return(seriesCache[slot].values[shift]);
 }
 
-// Prices of the chart's bars by shift; expressions use them without an indicator handle.
-double Open(int shift)
-{
-    return(iOpen(_Symbol, _Period, shift));
-}
-
-double High(int shift)
-{
-    return(iHigh(_Symbol, _Period, shift));
-}
-
-double Low(int shift)
-{
-    return(iLow(_Symbol, _Period, shift));
-}
-
-double Close(int shift)
-{
-    return(iClose(_Symbol, _Period, shift));
-}
-
-double Ask()
-{
-    return(SymbolInfoDouble(_Symbol, SYMBOL_ASK));
-}
-
-double Bid()
-{
-    return(SymbolInfoDouble(_Symbol, SYMBOL_BID));
-}
-
 // One pip in price: 10 points on 3- and 5-digit symbols.
 double PipSize()
 {
@@ -159,12 +122,6 @@ double PipSize()
 datetime BarTime(int shift)
 {
     return(iTime(_Symbol, _Period, shift));
-}
-
-// Symbol and timeframe for messages, e.g. "EURUSD H1".
-string ChartText()
-{
-    return(_Symbol + " " + StringSubstr(EnumToString((ENUM_TIMEFRAMES)_Period), 7));
 }
 
 // The forming bar and the last closed bar, once the history has been calculated.
@@ -182,57 +139,6 @@ bool NotifyOnce(datetime &lastBar, bool closedOnly)
     if(barTime <= lastBar) return(false);
     lastBar = barTime;
     return(true);
-}
-
-// Object names start with the bar time, so a recalculated bar can drop its objects.
-string BarObjectName(string tag)
-{
-    return(objPrefix + IntegerToString((long)BarTime(current)) + " " + tag);
-}
-
-void PlaceArrow(string name, bool up, color clr)
-{
-    datetime barTime = BarTime(current);
-    double price = up ? iLow(_Symbol, _Period, current) : iHigh(_Symbol, _Period, current);
-    if(ObjectFind(0, name) < 0)
-    {
-        if(!ObjectCreate(0, name, up ? OBJ_ARROW_UP : OBJ_ARROW_DOWN, 0, barTime, price)) return;
-    }
-    else ObjectMove(0, name, 0, barTime, price);
-    ObjectSetInteger(0, name, OBJPROP_ANCHOR, up ? ANCHOR_TOP : ANCHOR_BOTTOM);
-    ObjectSetInteger(0, name, OBJPROP_COLOR, clr);
-    ObjectSetInteger(0, name, OBJPROP_WIDTH, 2);
-    ObjectSetInteger(0, name, OBJPROP_SELECTABLE, false);
-}
-
-void PlaceText(string name, string text, color clr)
-{
-    datetime barTime = BarTime(current);
-    double price = iHigh(_Symbol, _Period, current);
-    if(ObjectFind(0, name) < 0)
-    {
-        if(!ObjectCreate(0, name, OBJ_TEXT, 0, barTime, price)) return;
-    }
-    else ObjectMove(0, name, 0, barTime, price);
-    ObjectSetString(0, name, OBJPROP_TEXT, text);
-    ObjectSetInteger(0, name, OBJPROP_ANCHOR, ANCHOR_LOWER);
-    ObjectSetInteger(0, name, OBJPROP_COLOR, clr);
-    ObjectSetInteger(0, name, OBJPROP_FONTSIZE, 8);
-    ObjectSetInteger(0, name, OBJPROP_SELECTABLE, false);
-}
-
-// The line goes into the indicator's own window, where its values are.
-void PlaceHLine(string name, double price, color clr)
-{
-    if(ObjectFind(0, name) < 0)
-    {
-        int window = ChartWindowFind();
-        if(!ObjectCreate(0, name, OBJ_HLINE, window < 0 ? 0 : window, 0, price)) return;
-    }
-    else ObjectMove(0, name, 0, 0, price);
-    ObjectSetInteger(0, name, OBJPROP_COLOR, clr);
-    ObjectSetInteger(0, name, OBJPROP_STYLE, STYLE_DOT);
-    ObjectSetInteger(0, name, OBJPROP_SELECTABLE, false);
 }
 
 // Horizontal levels of the indicator's window from a list such as "30,70".
@@ -287,7 +193,6 @@ int OnInit()
     PlotIndexSetInteger(3, PLOT_ARROW, 108);
     PlotIndexSetString(3, PLOT_LABEL, "Cross down");
     PlotIndexSetDouble(3, PLOT_EMPTY_VALUE, EMPTY_VALUE);
-    
     
     return(INIT_SUCCEEDED);
 }
@@ -474,7 +379,6 @@ void ClearPlot3()
     DownBuffer8[current] = EMPTY_VALUE;
     ClearPlot4();
 }
-
 
 // End of the plot-clearing chain.
 void ClearPlot4()

@@ -5,12 +5,8 @@
 #property version   "1.00"
 #property strict
 
-
-
-
 #property script_show_inputs
 #property script_show_confirm
-
 
 extern int MagicNumber = 20240601;   // Magic number of this program's trades
 extern int SlippagePoints = 30;      // Maximum slippage (points)
@@ -21,11 +17,9 @@ extern double Risk3 = 0.5; // Risk (% of balance) (Buy By Risk #3)
 extern double StopLoss3 = 25; // Stop loss (pips) (Buy By Risk #3)
 extern double TakeProfit3 = 50; // Take profit (pips) (Buy By Risk #3)
 
-
 int current = 0;       // bar shift the signal blocks read; the start block sets it
 bool vxRetryBar = false;  // a transient failure on this tick: the once-per-bar blocks try the bar again
 bool vxTraded = false;    // a trade request went through on this tick: the bar is done whatever failed after it
-
 
 #define VX_RETRIES 3   // attempts for one trade request when the error is transient
 #define VX_STOP_TRIES 10  // ticks on which stops the broker refused at the fill are tried again
@@ -87,20 +81,6 @@ void OnStart()
 //+------------------------------------------------------------------+
 //| Helpers called by the blocks                                     |
 //+------------------------------------------------------------------+
-
-// MetaTrader 4 answers 0 with error 4066 (history being updated) or 4073 (no history yet)
-// while it loads the bars an indicator needs: that 0 is no value, like EMPTY_VALUE.
-double VxValue(double value)
-{
-    int err = GetLastError();
-    if(value == EMPTY_VALUE) return(EMPTY_VALUE);
-    if(value == 0 && (err == 4066 || err == 4073))
-    {
-        vxRetryBar = true;
-        return(EMPTY_VALUE);
-    }
-    return(value);
-}
 
 // A pip is ten points on 3- and 5-digit quotes
 double PipSize()
@@ -228,14 +208,6 @@ bool TradeReady()
     return(true);
 }
 
-// direction: 0 buy, 1 sell, -1 both
-int DirectionCode(string direction)
-{
-    if(direction == "Buy") return(0);
-    if(direction == "Sell") return(1);
-    return(-1);
-}
-
 int CountPositions(long magic, int direction)
 {
     int count = 0;
@@ -247,32 +219,6 @@ int CountPositions(long magic, int direction)
         if(direction < 0 || OrderType() == direction) count++;
     }
     return(count);
-}
-
-int CountPendingOrders(long magic)
-{
-    int count = 0;
-    for(int i = OrdersTotal() - 1; i >= 0; i--)
-    {
-        if(!OrderSelect(i, SELECT_BY_POS, MODE_TRADES)) continue;
-        if(OrderSymbol() != Symbol() || OrderMagicNumber() != magic) continue;
-        if(OrderType() > OP_SELL) count++;
-    }
-    return(count);
-}
-
-// Floating profit of the open positions, swap and commission included
-double PositionsProfit(long magic)
-{
-    double profit = 0;
-    for(int i = OrdersTotal() - 1; i >= 0; i--)
-    {
-        if(!OrderSelect(i, SELECT_BY_POS, MODE_TRADES)) continue;
-        if(OrderSymbol() != Symbol() || OrderMagicNumber() != magic) continue;
-        if(OrderType() > OP_SELL) continue;
-        profit += OrderProfit() + OrderSwap() + OrderCommission();
-    }
-    return(profit);
 }
 
 bool MarginCovers(int type, double lots)
@@ -416,48 +362,6 @@ bool OpenPosition(int direction, double lots, double slPips, double tpPips, int 
     return(false);
 }
 
-// A limit waits for a better price, a stop for a breakout; slippage matters only when the
-// broker fills a pending order as a market order
-bool PlacePending(int direction, bool limit, double distancePips, double lots, double slPips, double tpPips,
-int expirationMinutes, long magic, string comment, int slippage = 0)
-{
-    int type = (direction == 0) ? (limit ? OP_BUYLIMIT : OP_BUYSTOP) : (limit ? OP_SELLLIMIT : OP_SELLSTOP);
-    if(!TradeReady()) return(false);
-    double volume = NormalizeLots(lots);
-    if(volume <= 0 || !MarginCovers(direction == 0 ? OP_BUY : OP_SELL, volume)) return(false);
-    datetime expiry = 0;
-    if(expirationMinutes > 0) expiry = TimeCurrent() + expirationMinutes * 60;
-    double gap = PipsToPrice(distancePips);
-    if(gap < StopLevelPrice())
-    {
-        gap = StopLevelPrice();
-        Print("Pending order distance widened to the broker's stop level of ", DoubleToString(gap / PipSize(), 1), " pips");
-    }
-    bool above = (type == OP_BUYSTOP || type == OP_SELLLIMIT);
-    for(int attempt = 1; attempt <= VX_RETRIES; attempt++)
-    {
-        RefreshRates();
-        double market = (direction == 0) ? Ask : Bid;
-        double price = NormalizePrice(above ? market + gap : market - gap);
-        double sl = 0;
-        double tp = 0;
-        StopPrices(type, price, slPips, tpPips, sl, tp);
-        int ticket = OrderSend(Symbol(), type, volume, price, slippage, sl, tp, comment, (int)magic, expiry,
-        direction == 0 ? clrDodgerBlue : clrOrangeRed);
-        if(ticket >= 0)
-        {
-            vxTraded = true;
-            return(true);
-        }
-        int err = GetLastError();
-        LogTradeError(direction == 0 ? "Buy pending order" : "Sell pending order", err);
-        if(!IsTransientError(err)) return(false);
-        Sleep(500);
-    }
-    vxRetryBar = true;  // the server stayed busy: the bar is tried again on its next tick
-    return(false);
-}
-
 // Positions a market-execution broker filled without their stops: the stops are tried again
 // on the next ticks, and a position whose stops still cannot be set is closed, so none stays
 // open without its stop loss.
@@ -532,47 +436,6 @@ bool CloseTicket(int ticket, int slippage)
     return(false);
 }
 
-// Closes the open positions of one direction (0 buy, 1 sell, -1 both); gives the number closed
-int ClosePositions(long magic, int direction, int slippage)
-{
-    int closed = 0;
-    for(int i = OrdersTotal() - 1; i >= 0; i--)
-    {
-        if(!OrderSelect(i, SELECT_BY_POS, MODE_TRADES)) continue;
-        if(OrderSymbol() != Symbol() || OrderMagicNumber() != magic) continue;
-        if(OrderType() > OP_SELL) continue;
-        if(direction >= 0 && OrderType() != direction) continue;
-        if(CloseTicket(OrderTicket(), slippage)) closed++;
-    }
-    return(closed);
-}
-
-int DeletePendingOrders(long magic)
-{
-    int deleted = 0;
-    for(int i = OrdersTotal() - 1; i >= 0; i--)
-    {
-        if(!OrderSelect(i, SELECT_BY_POS, MODE_TRADES)) continue;
-        if(OrderSymbol() != Symbol() || OrderMagicNumber() != magic) continue;
-        if(OrderType() <= OP_SELL) continue;
-        int ticket = OrderTicket();
-        if(!TradeReady()) break;
-        for(int attempt = 1; attempt <= VX_RETRIES; attempt++)
-        {
-            if(OrderDelete(ticket, clrNONE))
-            {
-                deleted++;
-                break;
-            }
-            int err = GetLastError();
-            LogTradeError("Delete #" + IntegerToString(ticket), err);
-            if(!IsTransientError(err)) break;
-            Sleep(500);
-        }
-    }
-    return(deleted);
-}
-
 // Lots whose loss at the stop is riskPercent of the balance; 0 when that is below the minimum lot
 double LotsByRisk(double riskPercent, double slPips)
 {
@@ -596,186 +459,6 @@ double LotsByRisk(double riskPercent, double slPips)
         return(0);
     }
     return(NormalizeLots(lots));
-}
-
-// Closed trades of this EA on this symbol, newest first: [close time, profit]
-int ClosedTrades(long magic, double &trades[][2])
-{
-    int n = 0;
-    ArrayResize(trades, 0);
-    for(int i = OrdersHistoryTotal() - 1; i >= 0; i--)
-    {
-        if(!OrderSelect(i, SELECT_BY_POS, MODE_HISTORY)) continue;
-        if(OrderSymbol() != Symbol() || OrderMagicNumber() != magic) continue;
-        if(OrderType() > OP_SELL) continue;
-        ArrayResize(trades, n + 1, 100);
-        trades[n][0] = (double)OrderCloseTime();
-        trades[n][1] = OrderProfit() + OrderSwap() + OrderCommission();
-        n++;
-    }
-    // the history tab may be sorted by any column: order by close time here
-    if(n > 1) ArraySort(trades, WHOLE_ARRAY, 0, MODE_DESCEND);
-    return(n);
-}
-
-int ConsecutiveLosses(long magic)
-{
-    double trades[][2];
-    int n = ClosedTrades(magic, trades);
-    int losses = 0;
-    while(losses < n && trades[losses][1] < 0) losses++;
-    return(losses);
-}
-
-// Profit of the last closed trade; false when there is none
-bool LastClosedProfit(long magic, double &profit)
-{
-    double trades[][2];
-    if(ClosedTrades(magic, trades) == 0) return(false);
-    profit = trades[0][1];
-    return(true);
-}
-
-// Each loss in a row multiplies the size; after maxSteps losses it starts again
-double MartingaleLots(long magic, double startLots, double multiplier, int maxSteps)
-{
-    int step = ConsecutiveLosses(magic);
-    if(maxSteps < 1) maxSteps = 1;
-    step = step % maxSteps;
-    return(NormalizeLots(startLots * MathPow(multiplier, step)));
-}
-
-// Trades opened today (server time), still open or already closed
-int TradesOpenedToday(long magic)
-{
-    datetime dayStart = StringToTime(TimeToString(TimeCurrent(), TIME_DATE));
-    int count = 0;
-    for(int i = OrdersTotal() - 1; i >= 0; i--)
-    {
-        if(!OrderSelect(i, SELECT_BY_POS, MODE_TRADES)) continue;
-        if(OrderSymbol() == Symbol() && OrderMagicNumber() == magic && OrderType() <= OP_SELL &&
-        OrderOpenTime() >= dayStart) count++;
-    }
-    for(int i = OrdersHistoryTotal() - 1; i >= 0; i--)
-    {
-        if(!OrderSelect(i, SELECT_BY_POS, MODE_HISTORY)) continue;
-        if(OrderSymbol() == Symbol() && OrderMagicNumber() == magic && OrderType() <= OP_SELL &&
-        OrderOpenTime() >= dayStart) count++;
-    }
-    return(count);
-}
-
-// Hours in server time; a window whose start is after its end runs across midnight
-bool InTradingHours(int startHour, int endHour)
-{
-    int hour = Hour();
-    if(startHour == endHour) return(true);
-    if(startHour < endHour) return(hour >= startHour && hour < endHour);
-    return(hour >= startHour || hour < endHour);
-}
-
-void TrailPositions(long magic, double startPips, double distancePips, double stepPips)
-{
-    double distance = MathMax(PipsToPrice(distancePips), MathMax(StopLevelPrice(), FreezeLevelPrice()));
-    double step = MathMax(PipsToPrice(stepPips), Point);
-    RefreshRates();
-    for(int i = OrdersTotal() - 1; i >= 0; i--)
-    {
-        if(!OrderSelect(i, SELECT_BY_POS, MODE_TRADES)) continue;
-        if(OrderSymbol() != Symbol() || OrderMagicNumber() != magic) continue;
-        if(OrderType() == OP_BUY && Bid - OrderOpenPrice() >= PipsToPrice(startPips))
-        {
-            double sl = NormalizePrice(Bid - distance);
-            if(OrderStopLoss() == 0 || sl - OrderStopLoss() >= step) ModifyStops(OrderTicket(), sl, OrderTakeProfit());
-        }
-        else if(OrderType() == OP_SELL && OrderOpenPrice() - Ask >= PipsToPrice(startPips))
-        {
-            double sl = NormalizePrice(Ask + distance);
-            if(OrderStopLoss() == 0 || OrderStopLoss() - sl >= step) ModifyStops(OrderTicket(), sl, OrderTakeProfit());
-        }
-    }
-}
-
-void MoveToBreakEven(long magic, double triggerPips, double lockPips)
-{
-    RefreshRates();
-    for(int i = OrdersTotal() - 1; i >= 0; i--)
-    {
-        if(!OrderSelect(i, SELECT_BY_POS, MODE_TRADES)) continue;
-        if(OrderSymbol() != Symbol() || OrderMagicNumber() != magic) continue;
-        if(OrderType() == OP_BUY && Bid - OrderOpenPrice() >= PipsToPrice(triggerPips))
-        {
-            double sl = NormalizePrice(OrderOpenPrice() + PipsToPrice(lockPips));
-            if(OrderStopLoss() == 0 || OrderStopLoss() < sl - Point / 2) ModifyStops(OrderTicket(), sl, OrderTakeProfit());
-        }
-        else if(OrderType() == OP_SELL && OrderOpenPrice() - Ask >= PipsToPrice(triggerPips))
-        {
-            double sl = NormalizePrice(OrderOpenPrice() - PipsToPrice(lockPips));
-            if(OrderStopLoss() == 0 || OrderStopLoss() > sl + Point / 2) ModifyStops(OrderTicket(), sl, OrderTakeProfit());
-        }
-    }
-}
-
-// Hidden levels: closes positions that moved pips against (isStop) or in favour of the open
-// price; the broker never sees these levels
-int CloseAtVirtualLevel(long magic, double pips, bool isStop, int slippage)
-{
-    if(pips <= 0) return(0);
-    int closed = 0;
-    RefreshRates();
-    for(int i = OrdersTotal() - 1; i >= 0; i--)
-    {
-        if(!OrderSelect(i, SELECT_BY_POS, MODE_TRADES)) continue;
-        if(OrderSymbol() != Symbol() || OrderMagicNumber() != magic) continue;
-        if(OrderType() > OP_SELL) continue;
-        double move = (OrderType() == OP_BUY) ? Bid - OrderOpenPrice() : OrderOpenPrice() - Ask;
-        bool hit = isStop ? (move <= -PipsToPrice(pips)) : (move >= PipsToPrice(pips));
-        if(hit && CloseTicket(OrderTicket(), slippage)) closed++;
-    }
-    return(closed);
-}
-
-// Chart marks named per shape and bar, so a bar is marked once and marks stay after removal
-bool DrawBarArrow(string name, bool up, color clr)
-{
-    if(ObjectFind(0, name) >= 0) return(true);
-    double price = up ? Low[current] : High[current];
-    if(!ObjectCreate(0, name, up ? OBJ_ARROW_UP : OBJ_ARROW_DOWN, 0, Time[current], price))
-    {
-        Print("Arrow ", name, " not drawn: error ", GetLastError());
-        return(false);
-    }
-    ObjectSetInteger(0, name, OBJPROP_COLOR, clr);
-    ObjectSetInteger(0, name, OBJPROP_ANCHOR, up ? ANCHOR_TOP : ANCHOR_BOTTOM);
-    ObjectSetInteger(0, name, OBJPROP_WIDTH, 2);
-    return(true);
-}
-
-bool DrawBarText(string name, string text, color clr)
-{
-    if(ObjectFind(0, name) < 0 && !ObjectCreate(0, name, OBJ_TEXT, 0, Time[current], High[current]))
-    {
-        Print("Text ", name, " not drawn: error ", GetLastError());
-        return(false);
-    }
-    ObjectSetString(0, name, OBJPROP_TEXT, text);
-    ObjectSetInteger(0, name, OBJPROP_COLOR, clr);
-    ObjectSetInteger(0, name, OBJPROP_ANCHOR, ANCHOR_LOWER);
-    return(true);
-}
-
-bool DrawPriceLine(string name, double price, color clr)
-{
-    if(price == EMPTY_VALUE || price <= 0) return(false);
-    if(ObjectFind(0, name) < 0 && !ObjectCreate(0, name, OBJ_HLINE, 0, 0, price))
-    {
-        Print("Line ", name, " not drawn: error ", GetLastError());
-        return(false);
-    }
-    ObjectSetDouble(0, name, OBJPROP_PRICE, price);
-    ObjectSetInteger(0, name, OBJPROP_COLOR, clr);
-    ObjectSetInteger(0, name, OBJPROP_STYLE, STYLE_DASH);
-    return(true);
 }
 
 //+------------------------------------------------------------------+
@@ -817,5 +500,4 @@ void PrintMsg4()
     Print("One-shot buy opened");
     
 }
-
 

@@ -4,26 +4,6 @@
 #property copyright "Vexan"
 #property version   "1.00"
 
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 #include <Trade\Trade.mqh>
 
 // Attempts per trade request, and the pause between them, when the server answers
@@ -135,7 +115,6 @@ int VxInit()
     
     ProbeIndicator(GetIndicator(handle1, 0, current));
     
-    
     vxProbing = false;
     if(vxBadHandle)
     {
@@ -196,12 +175,6 @@ double Bid()
     return(SymbolInfoDouble(_Symbol, SYMBOL_BID));
 }
 
-double Open(int shift)
-{
-    double price = iOpen(_Symbol, _Period, shift);
-    return(price != 0.0 ? price : EMPTY_VALUE);
-}
-
 double High(int shift)
 {
     double price = iHigh(_Symbol, _Period, shift);
@@ -211,12 +184,6 @@ double High(int shift)
 double Low(int shift)
 {
     double price = iLow(_Symbol, _Period, shift);
-    return(price != 0.0 ? price : EMPTY_VALUE);
-}
-
-double Close(int shift)
-{
-    double price = iClose(_Symbol, _Period, shift);
     return(price != 0.0 ? price : EMPTY_VALUE);
 }
 
@@ -278,60 +245,6 @@ double NormalizeLots(double lots)
     return(NormalizeDouble(lots, decimals));
 }
 
-// Lots that lose riskPercent of the balance when the stop loss is hit.
-double RiskLots(double riskPercent, double slPips)
-{
-    if(riskPercent <= 0.0 || slPips <= 0.0)
-    {
-        Print("Risk lots need a positive risk and a stop loss; no order.");
-        return(0.0);
-    }
-    double tickValue = SymbolInfoDouble(_Symbol, SYMBOL_TRADE_TICK_VALUE);
-    double tickSize = SymbolInfoDouble(_Symbol, SYMBOL_TRADE_TICK_SIZE);
-    if(tickValue <= 0.0 || tickSize <= 0.0)
-    {
-        Print("No tick value for ", _Symbol, " yet; no order.");
-        return(0.0);
-    }
-    double lossPerLot = PipsToPrice(slPips) / tickSize * tickValue;
-    double lots = AccountInfoDouble(ACCOUNT_BALANCE) * riskPercent / 100.0 / lossPerLot;
-    if(lots < SymbolInfoDouble(_Symbol, SYMBOL_VOLUME_MIN))
-    {
-        Print("The minimum volume of ", _Symbol, " risks more than ", DoubleToString(riskPercent, 2), "% with a stop of ", DoubleToString(slPips, 1), " pips; no order.");
-        return(0.0);
-    }
-    return(NormalizeLots(lots));
-}
-
-// Losing trades of this magic on this symbol in a row, newest first, from the deal history.
-int ConsecutiveLosses(long magic)
-{
-    if(!HistorySelect(0, TimeCurrent() + 60)) return(0);
-    int losses = 0;
-    for(int i = HistoryDealsTotal() - 1; i >= 0; i--)
-    {
-        ulong deal = HistoryDealGetTicket(i);
-        if(deal == 0) continue;
-        if(HistoryDealGetString(deal, DEAL_SYMBOL) != _Symbol || HistoryDealGetInteger(deal, DEAL_MAGIC) != magic) continue;
-        long entry = HistoryDealGetInteger(deal, DEAL_ENTRY);
-        if(entry != DEAL_ENTRY_OUT && entry != DEAL_ENTRY_INOUT && entry != DEAL_ENTRY_OUT_BY) continue;
-        double result = HistoryDealGetDouble(deal, DEAL_PROFIT) + HistoryDealGetDouble(deal, DEAL_SWAP) + HistoryDealGetDouble(deal, DEAL_COMMISSION);
-        if(result >= 0.0) break;
-        losses++;
-    }
-    return(losses);
-}
-
-// Start lots times multiplier per loss in a row; after maxSteps losses the size starts over.
-double MartingaleLots(double startLots, double multiplier, int maxSteps, long magic)
-{
-    int steps = ConsecutiveLosses(magic);
-    if(maxSteps <= 0) steps = 0;
-    else steps = steps % (maxSteps + 1);
-    if(steps == maxSteps) steps = 0;
-    return(startLots * MathPow(multiplier, steps));
-}
-
 //+------------------------------------------------------------------+
 //| Positions and orders of this program                             |
 //+------------------------------------------------------------------+
@@ -377,45 +290,6 @@ int CountPositions(long magic, int direction)
         if(PositionMatches(magic, direction)) count += PositionEntries();
     }
     return(count);
-}
-
-// Floating result (profit and swap) of the magic's positions on this symbol.
-double PositionsProfit(long magic)
-{
-    double total = 0.0;
-    for(int i = PositionsTotal() - 1; i >= 0; i--)
-    {
-        if(PositionGetTicket(i) == 0) continue;
-        if(PositionMatches(magic, -1)) total += PositionGetDouble(POSITION_PROFIT) + PositionGetDouble(POSITION_SWAP);
-    }
-    return(total);
-}
-
-// Positions opened today by the magic on this symbol, whether still open or closed since.
-int TradesOpenedToday(long magic)
-{
-    MqlDateTime day;
-    TimeToStruct(TimeCurrent(), day);
-    day.hour = 0;
-    day.min = 0;
-    day.sec = 0;
-    if(!HistorySelect(StructToTime(day), TimeCurrent() + 60)) return(0);
-    int count = 0;
-    for(int i = HistoryDealsTotal() - 1; i >= 0; i--)
-    {
-        ulong deal = HistoryDealGetTicket(i);
-        if(deal == 0) continue;
-        if(HistoryDealGetString(deal, DEAL_SYMBOL) != _Symbol || HistoryDealGetInteger(deal, DEAL_MAGIC) != magic) continue;
-        if(HistoryDealGetInteger(deal, DEAL_ENTRY) == DEAL_ENTRY_IN) count++;
-    }
-    return(count);
-}
-
-int DirectionFromText(string direction)
-{
-    if(direction == "Buy") return(0);
-    if(direction == "Sell") return(1);
-    return(-1);
 }
 
 //+------------------------------------------------------------------+
@@ -583,71 +457,6 @@ bool OpenPosition(int direction, double lots, double slPips, double tpPips, int 
     return(false);
 }
 
-// Places a pending order distancePips from the market: limit orders wait for a better price,
-// stop orders for a breakout. Expiration 0 keeps the order until it is cancelled.
-bool PlacePending(int direction, bool limit, double distancePips, double lots, double slPips, double tpPips, int expirationMinutes, long magic, string comment)
-{
-    if(!TradeAllowed()) return(false);
-    double volume = NormalizeLots(lots);
-    if(volume <= 0.0) return(false);
-    string what = (direction == 0 ? "Buy " : "Sell ") + (limit ? "limit" : "stop");
-    ENUM_ORDER_TYPE_TIME lifetime = ORDER_TIME_GTC;
-    datetime expiration = 0;
-    if(expirationMinutes > 0)
-    {
-        if((SymbolInfoInteger(_Symbol, SYMBOL_EXPIRATION_MODE) & SYMBOL_EXPIRATION_SPECIFIED) != 0)
-        {
-            lifetime = ORDER_TIME_SPECIFIED;
-            expiration = TimeCurrent() + expirationMinutes * 60;
-        }
-        else Print(_Symbol, " does not accept an expiration time; the ", what, " stays until cancelled.");
-    }
-    trade.SetExpertMagicNumber((ulong)magic);
-    for(int attempt = 1; attempt <= VX_ATTEMPTS; attempt++)
-    {
-        MqlTick tick;
-        if(!SymbolInfoTick(_Symbol, tick))
-        {
-            Print(what, " ", _Symbol, ": no prices, error ", GetLastError());
-            return(false);
-        }
-        // Buy limit and sell stop sit below the market, the other two above.
-        bool below = (direction == 0) == limit;
-        double market = direction == 0 ? tick.ask : tick.bid;
-        double distance = PipsToPrice(distancePips);
-        if(distance < StopsDistance())
-        {
-            distance = StopsDistance();
-            if(attempt == 1) Print(what, " moved out to the stop level of ", _Symbol);
-        }
-        double price = NormalizePrice(below ? market - distance : market + distance);
-        if(!MarginCovers(direction, volume, price)) return(false);
-        double sl = StopPrice(direction, true, price, slPips, price);
-        double tp = StopPrice(direction, false, price, tpPips, price);
-        bool sent = false;
-        if(direction == 0 && limit) sent = trade.BuyLimit(volume, price, _Symbol, sl, tp, lifetime, expiration, comment);
-        if(direction == 0 && !limit) sent = trade.BuyStop(volume, price, _Symbol, sl, tp, lifetime, expiration, comment);
-        if(direction == 1 && limit) sent = trade.SellLimit(volume, price, _Symbol, sl, tp, lifetime, expiration, comment);
-        if(direction == 1 && !limit) sent = trade.SellStop(volume, price, _Symbol, sl, tp, lifetime, expiration, comment);
-        if(RequestDone(sent))
-        {
-            Print(what, " ", DoubleToString(volume, 2), " lots of ", _Symbol, " at ", DoubleToString(price, _Digits));
-            vxTraded = true;
-            return(true);
-        }
-        LogFailure(what + " " + _Symbol);
-        if(!IsTransient(trade.ResultRetcode())) return(false);
-        Sleep(VX_RETRY_WAIT);
-    }
-    vxRetryBar = true;  // the server stayed busy: the bar is tried again on its next tick
-    return(false);
-}
-
-bool IsLimitOrder(string orderType)
-{
-    return(orderType == "Limit");
-}
-
 // The selected position's stops are inside the freeze level: the server refuses to touch it.
 bool PositionFrozen()
 {
@@ -690,38 +499,6 @@ int ClosePositions(long magic, int direction, int slippage)
     return(closed);
 }
 
-// Deletes the magic's pending orders on this symbol; gives the number deleted.
-int DeletePendingOrders(long magic)
-{
-    if(!TradeAllowed()) return(0);
-    double freeze = SymbolInfoInteger(_Symbol, SYMBOL_TRADE_FREEZE_LEVEL) * _Point;
-    int deleted = 0;
-    for(int i = OrdersTotal() - 1; i >= 0; i--)
-    {
-        ulong ticket = OrderGetTicket(i);
-        if(ticket == 0) continue;
-        if(OrderGetString(ORDER_SYMBOL) != _Symbol || OrderGetInteger(ORDER_MAGIC) != magic) continue;
-        double price = OrderGetDouble(ORDER_PRICE_OPEN);
-        if(freeze > 0.0 && MathMin(MathAbs(Ask() - price), MathAbs(Bid() - price)) < freeze)
-        {
-            Print("Order ", ticket, " is inside the freeze level; not deleted now.");
-            continue;
-        }
-        for(int attempt = 1; attempt <= VX_ATTEMPTS; attempt++)
-        {
-            if(RequestDone(trade.OrderDelete(ticket)))
-            {
-                deleted++;
-                break;
-            }
-            LogFailure("Delete of order " + IntegerToString((long)ticket));
-            if(!IsTransient(trade.ResultRetcode())) break;
-            Sleep(VX_RETRY_WAIT);
-        }
-    }
-    return(deleted);
-}
-
 // Sets a position's stop loss and take profit (0 = none). An unchanged request is not sent;
 // levels closer to the market than the stop or freeze level are refused with a message.
 bool ModifyStops(ulong ticket, double sl, double tp)
@@ -756,32 +533,6 @@ bool ModifyStops(ulong ticket, double sl, double tp)
     }
     vxRetryBar = true;  // the server stayed busy: the bar is tried again on its next tick
     return(false);
-}
-
-// Keeps the stop loss distancePips behind the price once the profit reaches startPips,
-// moving it only forward and by at least stepPips.
-int TrailPositions(long magic, double startPips, double distancePips, double stepPips)
-{
-    int moved = 0;
-    double step = MathMax(PipsToPrice(stepPips), _Point);
-    for(int i = PositionsTotal() - 1; i >= 0; i--)
-    {
-        ulong ticket = PositionGetTicket(i);
-        if(ticket == 0 || !PositionMatches(magic, -1)) continue;
-        bool buy = PositionGetInteger(POSITION_TYPE) == POSITION_TYPE_BUY;
-        double open = PositionGetDouble(POSITION_PRICE_OPEN);
-        double sl = PositionGetDouble(POSITION_SL);
-        double tp = PositionGetDouble(POSITION_TP);
-        double price = buy ? Bid() : Ask();
-        double profit = buy ? price - open : open - price;
-        if(profit < PipsToPrice(startPips)) continue;
-        // A distance inside the stop level would be refused on every tick: keep to the stop level.
-        double distance = MathMax(PipsToPrice(distancePips), StopsDistance());
-        double level = NormalizePrice(buy ? price - distance : price + distance);
-        if(sl > 0.0 && (buy ? level - sl < step : sl - level < step)) continue;
-        if(ModifyStops(ticket, level, tp)) moved++;
-    }
-    return(moved);
 }
 
 // Moves the stop loss to the open price plus lockPips once the profit reaches triggerPips.
@@ -859,36 +610,6 @@ void DrawArrowMark(int block, string direction, color colour)
     ObjectSetInteger(0, name, OBJPROP_ANCHOR, up ? ANCHOR_TOP : ANCHOR_BOTTOM);
     ObjectSetInteger(0, name, OBJPROP_COLOR, colour);
     ObjectSetInteger(0, name, OBJPROP_WIDTH, 2);
-    ChartRedraw(0);
-}
-
-void DrawTextMark(int block, string text, color colour)
-{
-    string name = MarkName("Text", block);
-    datetime time = iTime(_Symbol, _Period, current);
-    if(time == 0 || ObjectFind(0, name) >= 0) return;
-    if(!ObjectCreate(0, name, OBJ_TEXT, 0, time, High(current) + PipsToPrice(5)))
-    {
-        Print("Text ", name, " not drawn, error ", GetLastError());
-        return;
-    }
-    ObjectSetString(0, name, OBJPROP_TEXT, text);
-    ObjectSetInteger(0, name, OBJPROP_ANCHOR, ANCHOR_LOWER);
-    ObjectSetInteger(0, name, OBJPROP_COLOR, colour);
-    ChartRedraw(0);
-}
-
-void DrawLevel(int block, double price, color colour)
-{
-    string name = MarkName("Line", block);
-    if(price == EMPTY_VALUE || price <= 0.0 || ObjectFind(0, name) >= 0) return;
-    if(!ObjectCreate(0, name, OBJ_HLINE, 0, 0, price))
-    {
-        Print("Line ", name, " not drawn, error ", GetLastError());
-        return;
-    }
-    ObjectSetInteger(0, name, OBJPROP_COLOR, colour);
-    ObjectSetInteger(0, name, OBJPROP_STYLE, STYLE_DASH);
     ChartRedraw(0);
 }
 
@@ -1120,5 +841,4 @@ void DrawArrow20()
     DrawArrowMark(1, "Down", clrRed);
     
 }
-
 

@@ -7,24 +7,9 @@
 #property indicator_buffers 1
 #property indicator_chart_window
 
-
 #property indicator_color1 clrGold
 #property indicator_style1 STYLE_SOLID
 #property indicator_width1 2
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 
 // On Each Bar #1
 extern int MaxBars1 = 5000; // Maximum bars (On Each Bar #1)
@@ -40,7 +25,6 @@ bool firstPass = true;          // true while the whole history is calculated
 int maxBars = 0;                // bars to calculate, 0 = all of them
 string objPrefix = "Vexan ";    // chart objects of this indicator start with it
 double LineBuffer3[];
-
 
 // One pip in price: 10 points on 3- and 5-digit symbols.
 // MetaTrader 4 answers 0 with error 4066 (history being updated) or 4073 (no history yet)
@@ -162,7 +146,6 @@ int OnInit()
     SetIndexStyle(0, DRAW_LINE);
     SetIndexLabel(0, "SMA trend");
     SetIndexEmptyValue(0, EMPTY_VALUE);
-    
     
     return(INIT_SUCCEEDED);
 }
@@ -385,7 +368,6 @@ void PrintMsg15()
     }
     
 }
-
 
 // End of the plot-clearing chain.
 void ClearPlot1()

@@ -7,25 +7,10 @@
 #property indicator_plots   1
 #property indicator_chart_window
 
-
 #property indicator_type1 DRAW_LINE
 #property indicator_color1 clrGold
 #property indicator_style1 STYLE_SOLID
 #property indicator_width1 2
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 
 input group "On Each Bar #1"
 input int MaxBars1 = 5000; // Maximum bars (On Each Bar #1)
@@ -46,7 +31,6 @@ int handle1 = 0;
 double LineBuffer3[];
 int handle2 = 0;
 int handle3 = 0;
-
 
 // One indicator buffer as copied in the current calculation: the bars are read from here,
 // not copied one by one.
@@ -120,35 +104,9 @@ double GetIndicator(int handle, int buffer, int shift)
     return(seriesCache[slot].values[shift]);
 }
 
-// Prices of the chart's bars by shift; expressions use them without an indicator handle.
-double Open(int shift)
-{
-    return(iOpen(_Symbol, _Period, shift));
-}
-
-double High(int shift)
-{
-    return(iHigh(_Symbol, _Period, shift));
-}
-
-double Low(int shift)
-{
-    return(iLow(_Symbol, _Period, shift));
-}
-
 double Close(int shift)
 {
     return(iClose(_Symbol, _Period, shift));
-}
-
-double Ask()
-{
-    return(SymbolInfoDouble(_Symbol, SYMBOL_ASK));
-}
-
-double Bid()
-{
-    return(SymbolInfoDouble(_Symbol, SYMBOL_BID));
 }
 
 // One pip in price: 10 points on 3- and 5-digit symbols.
@@ -535,7 +493,6 @@ void PrintMsg15()
     }
     
 }
-
 
 // End of the plot-clearing chain.
 void ClearPlot1()
