@@ -2,17 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
-#include <set>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ktfx {
 
 namespace {
 
-bool IsWordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsWord(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// ASCII only and without the locale: a program of many megabytes is scanned character by character.
+bool IsWordStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool IsWord(char c) { return IsWordStart(c) || (c >= '0' && c <= '9'); }
 
 // The text with comments and the insides of string and character literals blanked, so that
 // braces and names are only those of the code; the length and line breaks stay.
@@ -150,22 +151,36 @@ std::string DropUnusedHelpers(const std::string& program, const std::string& tem
     const std::vector<Function> functions = FindFunctions(code);
     if (functions.empty()) return program;
 
-    // A template function is one whose signature line the template holds word for word; the
+    // A template function is one whose signature line the template holds as a line; the
     // others (event handlers, the blocks' functions) and the code between functions are kept.
-    std::map<std::string, std::vector<const Function*>, std::less<>> helpers;
+    std::unordered_map<std::string_view, std::vector<const Function*>> helpers;  // views into functions
+    std::unordered_set<std::string> templateLines;
+    for (std::size_t at = 0; at < templateText.size();) {
+        templateLines.insert(LineAt(templateText, at));
+        const std::size_t end = templateText.find('\n', at);
+        at = end == std::string::npos ? templateText.size() : end + 1;
+    }
     std::vector<const Function*> pending;
     for (const Function& function : functions) {
         const std::string signature = LineAt(program, function.begin);
-        const bool fromTemplate = !signature.empty() && templateText.find(signature) != std::string::npos;
+        const bool fromTemplate = !signature.empty() && templateLines.count(signature) > 0;
         if (fromTemplate && function.name.rfind("On", 0) != 0)
             helpers[function.name].push_back(&function);
         else
             pending.push_back(&function);
     }
-    std::set<std::string, std::less<>> reached;
+    // Most names in a program are no helper's: the first two letters of the helpers' names
+    // turn them away before any lookup.
+    std::vector<bool> prefixes(1 << 16);
+    auto prefixOf = [](std::string_view name) {
+        return (static_cast<unsigned char>(name[0]) << 8) | (name.size() > 1 ? static_cast<unsigned char>(name[1]) : 0);
+    };
+    for (const auto& helper : helpers) prefixes[static_cast<std::size_t>(prefixOf(helper.first))] = true;
+    std::unordered_set<std::string_view> reached;
     auto reach = [&](std::string_view name) {
+        if (!prefixes[static_cast<std::size_t>(prefixOf(name))]) return;
         const auto found = helpers.find(name);
-        if (found != helpers.end() && reached.insert(std::string(name)).second)
+        if (found != helpers.end() && reached.insert(found->first).second)
             pending.insert(pending.end(), found->second.begin(), found->second.end());
     };
     std::size_t outside = 0;
