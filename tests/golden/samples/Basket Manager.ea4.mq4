@@ -502,12 +502,20 @@ void ChartComment2()
 void BasketProfit3()
 {
     // Close Basket At Profit: takes the whole basket at the target
-    if(CountPositions(MagicNumber, -1) > 0 && PositionsProfit(MagicNumber) >= ProfitTarget3)
+    // once started, the closing goes on until the basket is flat, even if the result falls back
+    static bool closing = false;
+    if(CountPositions(MagicNumber, -1) == 0) closing = false;
+    else if(closing || PositionsProfit(MagicNumber) >= ProfitTarget3)
     {
-        Print("Basket profit target reached: closing the positions");
+        if(!closing) Print("Basket profit target reached: closing the positions");
+        closing = true;
         ClosePositions(MagicNumber, -1, SlippagePoints);
-        AlertMsg4();
-        
+        if(CountPositions(MagicNumber, -1) == 0)
+        {
+            closing = false;
+            AlertMsg4();
+            
+        }
     }
 }
 
@@ -521,11 +529,19 @@ void AlertMsg4()
 void BasketLoss5()
 {
     // Close Basket At Loss: cuts the whole basket at the limit
-    if(CountPositions(MagicNumber, -1) > 0 && PositionsProfit(MagicNumber) <= -MathAbs(LossLimit5))
+    // once started, the closing goes on until the basket is flat, even if the result falls back
+    static bool closing = false;
+    if(CountPositions(MagicNumber, -1) == 0) closing = false;
+    else if(closing || PositionsProfit(MagicNumber) <= -MathAbs(LossLimit5))
     {
-        Print("Basket loss limit reached: closing the positions");
+        if(!closing) Print("Basket loss limit reached: closing the positions");
+        closing = true;
         ClosePositions(MagicNumber, -1, SlippagePoints);
-        
+        if(CountPositions(MagicNumber, -1) == 0)
+        {
+            closing = false;
+            
+        }
     }
 }
 

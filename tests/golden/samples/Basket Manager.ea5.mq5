@@ -490,10 +490,15 @@ void OnTick1()
 void BasketProfit2()
 {
     // Close Basket At Profit: take the whole basket's profit at the target
-    if(CountPositions(MagicNumber, -1) > 0 && PositionsProfit(MagicNumber) >= ProfitTarget2)
+    // once started, the closing goes on until the basket is flat, even if the result falls back
+    static bool closing = false;
+    if(CountPositions(MagicNumber, -1) == 0) closing = false;
+    else if(closing || PositionsProfit(MagicNumber) >= ProfitTarget2)
     {
-        Print("Basket profit ", DoubleToString(PositionsProfit(MagicNumber), 2), " reached the target; closing all.");
+        if(!closing) Print("Basket profit ", DoubleToString(PositionsProfit(MagicNumber), 2), " reached the target; closing all.");
+        closing = true;
         ClosePositions(MagicNumber, -1, SlippagePoints);
+        if(CountPositions(MagicNumber, -1) == 0) closing = false;
     }
     
 }
@@ -501,10 +506,15 @@ void BasketProfit2()
 void BasketLoss3()
 {
     // Close Basket At Loss: cut the whole basket at the loss limit
-    if(CountPositions(MagicNumber, -1) > 0 && PositionsProfit(MagicNumber) <= -MathAbs(LossLimit3))
+    // once started, the closing goes on until the basket is flat, even if the result falls back
+    static bool closing = false;
+    if(CountPositions(MagicNumber, -1) == 0) closing = false;
+    else if(closing || PositionsProfit(MagicNumber) <= -MathAbs(LossLimit3))
     {
-        Print("Basket loss ", DoubleToString(PositionsProfit(MagicNumber), 2), " reached the limit; closing all.");
+        if(!closing) Print("Basket loss ", DoubleToString(PositionsProfit(MagicNumber), 2), " reached the limit; closing all.");
+        closing = true;
         ClosePositions(MagicNumber, -1, SlippagePoints);
+        if(CountPositions(MagicNumber, -1) == 0) closing = false;
     }
     
 }

@@ -360,6 +360,13 @@ int expirationMinutes, long magic, string comment, int slippage = 0)
         }
         int err = GetLastError();
         LogTradeError(direction == 0 ? "Buy pending order" : "Sell pending order", err);
+        // some brokers refuse expirations (147): the order is placed without one and logged
+        if(err == 147 && expiry != 0)
+        {
+            Print("The broker refuses pending order expirations: the order is placed without one");
+            expiry = 0;
+            continue;
+        }
         if(!IsTransientError(err)) return(false);
         Sleep(500);
     }
@@ -578,7 +585,7 @@ void SellPending9()
 void DrawHLine10()
 {
     // Draw Horizontal Line: a level at the price of the expression
-    DrawPriceLine("vxLine0_" + IntegerToString((long)Time[current]), iBands(NULL, 0, 20, 2, 0, PRICE_CLOSE, MODE_UPPER, current + 1), (color)clrGold);
+    DrawPriceLine("vxLine0", iBands(NULL, 0, 20, 2, 0, PRICE_CLOSE, MODE_UPPER, current + 1), (color)clrGold);  // one line, moved to each new level
     
 }
 

@@ -182,6 +182,19 @@ bool TradeReady()
     return(true);
 }
 
+int CountPositions(long magic, int direction)
+{
+    int count = 0;
+    for(int i = OrdersTotal() - 1; i >= 0; i--)
+    {
+        if(!OrderSelect(i, SELECT_BY_POS, MODE_TRADES)) continue;
+        if(OrderSymbol() != Symbol() || OrderMagicNumber() != magic) continue;
+        if(OrderType() > OP_SELL) continue;
+        if(direction < 0 || OrderType() == direction) count++;
+    }
+    return(count);
+}
+
 // Stop prices for an order of this type opened at openPrice; stops closer than the
 // broker's stop level are widened to it
 void StopPrices(int type, double openPrice, double slPips, double tpPips, double &sl, double &tp)
@@ -372,8 +385,12 @@ void CloseAll2()
 {
     // Close All: closes the positions (buys and sells) of this EA
     ClosePositions(MagicNumber, -1, SlippagePoints);
-    DeletePending3();
-    
+    if(CountPositions(MagicNumber, -1) == 0)
+    {
+        DeletePending3();
+        
+    }
+    else vxRetryBar = true;
 }
 
 void DeletePending3()

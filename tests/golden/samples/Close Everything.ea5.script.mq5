@@ -113,6 +113,35 @@ bool IsNetting()
     return(AccountInfoInteger(ACCOUNT_MARGIN_MODE) != ACCOUNT_MARGIN_MODE_RETAIL_HEDGING);
 }
 
+// A netting account keeps one position per symbol however often the program adds to it: there
+// each entry since the position was opened (or last reversed) counts as one, so a limit on the
+// number of positions still limits how often the program adds. The position must be selected.
+int PositionEntries()
+{
+    if(!IsNetting()) return(1);
+    if(!HistorySelectByPosition(PositionGetInteger(POSITION_IDENTIFIER))) return(1);
+    int entries = 0;
+    int deals = HistoryDealsTotal();
+    for(int i = 0; i < deals; i++)
+    {
+        long entry = HistoryDealGetInteger(HistoryDealGetTicket(i), DEAL_ENTRY);
+        if(entry == DEAL_ENTRY_INOUT) entries = 1;
+        if(entry == DEAL_ENTRY_IN) entries++;
+    }
+    return(entries > 0 ? entries : 1);
+}
+
+int CountPositions(long magic, int direction)
+{
+    int count = 0;
+    for(int i = PositionsTotal() - 1; i >= 0; i--)
+    {
+        if(PositionGetTicket(i) == 0) continue;
+        if(PositionMatches(magic, direction)) count += PositionEntries();
+    }
+    return(count);
+}
+
 //+------------------------------------------------------------------+
 //| Trade requests                                                   |
 //+------------------------------------------------------------------+
@@ -281,8 +310,12 @@ void CloseAll2()
 {
     // Close All: close the magic's positions on this symbol
     ClosePositions(MagicNumber, -1, SlippagePoints);
-    DeletePending3();
-    
+    if(CountPositions(MagicNumber, -1) == 0)
+    {
+        DeletePending3();
+        
+    }
+    else vxRetryBar = true;
 }
 
 void DeletePending3()

@@ -609,7 +609,11 @@ void CloseBuys7()
 {
     // Close Buys: closes the buy positions of this EA
     ClosePositions(MagicNumber, 0, SlippagePoints);
-    
+    if(CountPositions(MagicNumber, 0) == 0)
+    {
+        
+    }
+    else vxRetryBar = true;
 }
 
 void SellOpen8()
@@ -638,7 +642,11 @@ void CloseSells10()
 {
     // Close Sells: closes the sell positions of this EA
     ClosePositions(MagicNumber, 1, SlippagePoints);
-    
+    if(CountPositions(MagicNumber, 1) == 0)
+    {
+        
+    }
+    else vxRetryBar = true;
 }
 
 void NoPosition11()

@@ -490,6 +490,9 @@ double LotsByRisk(double riskPercent, double slPips)
         Print("No tick value for ", Symbol(), " yet: order skipped");
         return(0);
     }
+    // a stop closer than the broker allows is widened when the order is sent: size for that one
+    double minPips = (StopLevelPrice() + (Ask - Bid)) / PipSize();
+    if(slPips < minPips) slPips = minPips;
     double lossPerLot = PipsToPrice(slPips) / tickSize * tickValue;
     double lots = AccountBalance() * riskPercent / 100.0 / lossPerLot;
     if(lots < MarketInfo(Symbol(), MODE_MINLOT))
@@ -597,8 +600,12 @@ void CloseSells5()
 {
     // Close Sells: closes the sell positions of this EA
     ClosePositions(MagicNumber, 1, SlippagePoints);
-    NoPosition6();
-    
+    if(CountPositions(MagicNumber, 1) == 0)
+    {
+        NoPosition6();
+        
+    }
+    else vxRetryBar = true;
 }
 
 void NoPosition6()
@@ -662,8 +669,12 @@ void CloseBuys11()
 {
     // Close Buys: closes the buy positions of this EA
     ClosePositions(MagicNumber, 0, SlippagePoints);
-    NoPosition12();
-    
+    if(CountPositions(MagicNumber, 0) == 0)
+    {
+        NoPosition12();
+        
+    }
+    else vxRetryBar = true;
 }
 
 void NoPosition12()

@@ -217,6 +217,9 @@ double RiskLots(double riskPercent, double slPips)
         Print("No tick value for ", _Symbol, " yet; no order.");
         return(0.0);
     }
+    // A stop closer than the broker allows is widened when the order is sent: size for that one.
+    double minPips = (StopsDistance() + (Ask() - Bid())) / PipSize();
+    if(slPips < minPips) slPips = minPips;
     double lossPerLot = PipsToPrice(slPips) / tickSize * tickValue;
     double lots = AccountInfoDouble(ACCOUNT_BALANCE) * riskPercent / 100.0 / lossPerLot;
     if(lots < SymbolInfoDouble(_Symbol, SYMBOL_VOLUME_MIN))
@@ -603,8 +606,12 @@ void CloseSells5()
 {
     // Close Sells: close the magic's sell positions on this symbol
     ClosePositions(MagicNumber, 1, SlippagePoints);
-    NoPosition6();
-    
+    if(CountPositions(MagicNumber, 1) == 0)
+    {
+        NoPosition6();
+        
+    }
+    else vxRetryBar = true;
 }
 
 void NoPosition6()
@@ -649,8 +656,12 @@ void CloseBuys9()
 {
     // Close Buys: close the magic's buy positions on this symbol
     ClosePositions(MagicNumber, 0, SlippagePoints);
-    NoPosition10();
-    
+    if(CountPositions(MagicNumber, 0) == 0)
+    {
+        NoPosition10();
+        
+    }
+    else vxRetryBar = true;
 }
 
 void NoPosition10()

@@ -438,6 +438,9 @@ double LotsByRisk(double riskPercent, double slPips)
         Print("No tick value for ", Symbol(), " yet: order skipped");
         return(0);
     }
+    // a stop closer than the broker allows is widened when the order is sent: size for that one
+    double minPips = (StopLevelPrice() + (Ask - Bid)) / PipSize();
+    if(slPips < minPips) slPips = minPips;
     double lossPerLot = PipsToPrice(slPips) / tickSize * tickValue;
     double lots = AccountBalance() * riskPercent / 100.0 / lossPerLot;
     if(lots < MarketInfo(Symbol(), MODE_MINLOT))

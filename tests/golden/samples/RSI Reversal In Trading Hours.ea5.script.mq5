@@ -671,7 +671,11 @@ void CloseBuys5()
 {
     // Close Buys: close the magic's buy positions on this symbol
     ClosePositions(MagicNumber, 0, SlippagePoints);
-    
+    if(CountPositions(MagicNumber, 0) == 0)
+    {
+        
+    }
+    else vxRetryBar = true;
 }
 
 void SellOpen6()
@@ -700,7 +704,11 @@ void CloseSells8()
 {
     // Close Sells: close the magic's sell positions on this symbol
     ClosePositions(MagicNumber, 1, SlippagePoints);
-    
+    if(CountPositions(MagicNumber, 1) == 0)
+    {
+        
+    }
+    else vxRetryBar = true;
 }
 
 void Hours9()
