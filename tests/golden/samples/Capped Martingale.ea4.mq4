@@ -475,9 +475,9 @@ int ConsecutiveLosses(long magic)
 // Each loss in a row multiplies the size; after maxSteps losses it starts again
 double MartingaleLots(long magic, double startLots, double multiplier, int maxSteps)
 {
-    int step = ConsecutiveLosses(magic);
-    if(maxSteps < 1) maxSteps = 1;
-    step = step % maxSteps;
+    // after N losses in a row the size is multiplied N times, at most maxSteps times; one more
+    // loss starts over at the start lots
+    int step = maxSteps > 0 ? ConsecutiveLosses(magic) % (maxSteps + 1) : 0;
     return(NormalizeLots(startLots * MathPow(multiplier, step)));
 }
 

@@ -231,10 +231,9 @@ int ConsecutiveLosses(long magic)
 // Start lots times multiplier per loss in a row; after maxSteps losses the size starts over.
 double MartingaleLots(double startLots, double multiplier, int maxSteps, long magic)
 {
-    int steps = ConsecutiveLosses(magic);
-    if(maxSteps <= 0) steps = 0;
-    else steps = steps % (maxSteps + 1);
-    if(steps == maxSteps) steps = 0;
+    // After N losses in a row the size is multiplied N times, at most maxSteps times; one more
+    // loss starts over at the start lots.
+    int steps = maxSteps > 0 ? ConsecutiveLosses(magic) % (maxSteps + 1) : 0;
     return(startLots * MathPow(multiplier, steps));
 }
 
