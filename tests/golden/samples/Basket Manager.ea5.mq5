@@ -248,13 +248,23 @@ int CountPositions(long magic, int direction)
 }
 
 // Floating result (profit and swap) of the magic's positions on this symbol.
+// The commission already charged for the selected position, on its entry deals.
+double PositionCommission()
+{
+    if(!HistorySelectByPosition(PositionGetInteger(POSITION_IDENTIFIER))) return(0.0);
+    double commission = 0.0;
+    for(int i = HistoryDealsTotal() - 1; i >= 0; i--) commission += HistoryDealGetDouble(HistoryDealGetTicket(i), DEAL_COMMISSION);
+    return(commission);
+}
+
 double PositionsProfit(long magic)
 {
     double total = 0.0;
     for(int i = PositionsTotal() - 1; i >= 0; i--)
     {
         if(PositionGetTicket(i) == 0) continue;
-        if(PositionMatches(magic, -1)) total += PositionGetDouble(POSITION_PROFIT) + PositionGetDouble(POSITION_SWAP);
+        if(PositionMatches(magic, -1))
+        total += PositionGetDouble(POSITION_PROFIT) + PositionGetDouble(POSITION_SWAP) + PositionCommission();
     }
     return(total);
 }
@@ -419,7 +429,9 @@ bool OpenPosition(int direction, double lots, double slPips, double tpPips, int 
         bool sent = direction == 0 ? trade.Buy(volume, _Symbol, price, sl, tp, comment) : trade.Sell(volume, _Symbol, price, sl, tp, comment);
         if(RequestDone(sent))
         {
-            Print(side, " ", DoubleToString(volume, 2), " lots of ", _Symbol, " at ", DoubleToString(trade.ResultPrice(), _Digits));
+            if(trade.ResultRetcode() == TRADE_RETCODE_DONE_PARTIAL)
+            Print(side, " ", _Symbol, ": only ", DoubleToString(trade.ResultVolume(), 2), " of ", DoubleToString(volume, 2), " lots were filled");
+            Print(side, " ", DoubleToString(trade.ResultVolume(), 2), " lots of ", _Symbol, " at ", DoubleToString(trade.ResultPrice(), _Digits));
             vxTraded = true;
             return(true);
         }
@@ -462,6 +474,8 @@ int ClosePositions(long magic, int direction, int slippage)
         {
             if(RequestDone(trade.PositionClose(ticket)))
             {
+                // a partial close leaves the rest open: it is closed on the next attempt
+                if(trade.ResultRetcode() == TRADE_RETCODE_DONE_PARTIAL && PositionSelectByTicket(ticket)) continue;
                 closed++;
                 break;
             }

@@ -249,6 +249,8 @@ int ClosePositions(long magic, int direction, int slippage)
         {
             if(RequestDone(trade.PositionClose(ticket)))
             {
+                // a partial close leaves the rest open: it is closed on the next attempt
+                if(trade.ResultRetcode() == TRADE_RETCODE_DONE_PARTIAL && PositionSelectByTicket(ticket)) continue;
                 closed++;
                 break;
             }

@@ -430,7 +430,9 @@ bool OpenPosition(int direction, double lots, double slPips, double tpPips, int 
         bool sent = direction == 0 ? trade.Buy(volume, _Symbol, price, sl, tp, comment) : trade.Sell(volume, _Symbol, price, sl, tp, comment);
         if(RequestDone(sent))
         {
-            Print(side, " ", DoubleToString(volume, 2), " lots of ", _Symbol, " at ", DoubleToString(trade.ResultPrice(), _Digits));
+            if(trade.ResultRetcode() == TRADE_RETCODE_DONE_PARTIAL)
+            Print(side, " ", _Symbol, ": only ", DoubleToString(trade.ResultVolume(), 2), " of ", DoubleToString(volume, 2), " lots were filled");
+            Print(side, " ", DoubleToString(trade.ResultVolume(), 2), " lots of ", _Symbol, " at ", DoubleToString(trade.ResultPrice(), _Digits));
             vxTraded = true;
             return(true);
         }
@@ -473,6 +475,8 @@ int ClosePositions(long magic, int direction, int slippage)
         {
             if(RequestDone(trade.PositionClose(ticket)))
             {
+                // a partial close leaves the rest open: it is closed on the next attempt
+                if(trade.ResultRetcode() == TRADE_RETCODE_DONE_PARTIAL && PositionSelectByTicket(ticket)) continue;
                 closed++;
                 break;
             }
