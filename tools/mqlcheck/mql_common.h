@@ -13,11 +13,8 @@ typedef unsigned int color;
 
 // NULL is an empty string, a null pointer or 0, as MQL allows.
 struct mq_null_t {
-    template <class T>
-    operator T*() const {
-        return nullptr;
-    }
-    operator int() const { return 0; }
+  template <class T> operator T*() const { return nullptr; }
+  operator int() const { return 0; }
 };
 extern const mq_null_t mq_null;
 #undef NULL
@@ -25,37 +22,32 @@ extern const mq_null_t mq_null;
 
 class string;
 // Numbers, enumerations and values that convert to numbers (Bars in MQL4, API enum wrappers).
-template <class T>
-struct mq_is_number : std::integral_constant<bool, std::is_arithmetic<T>::value || std::is_enum<T>::value ||
-                                                       (std::is_class<T>::value && !std::is_same<T, string>::value &&
-                                                        std::is_convertible<T, double>::value)> {};
-template <class T>
-using mq_if_number = typename std::enable_if<mq_is_number<T>::value, int>::type;
+template <class T> struct mq_is_number
+    : std::integral_constant<bool, std::is_arithmetic<T>::value || std::is_enum<T>::value ||
+                                       (std::is_class<T>::value && !std::is_same<T, string>::value &&
+                                        std::is_convertible<T, double>::value)> {};
+template <class T> using mq_if_number = typename std::enable_if<mq_is_number<T>::value, int>::type;
 template <class T>
 using mq_if_plain_number = typename std::enable_if<std::is_arithmetic<T>::value || std::is_enum<T>::value, int>::type;
 
 // MQL strings. Numbers and strings convert into each other implicitly (MQL warns); the
 // templates below keep `s + 1` a concatenation instead of an ambiguous call.
 class string {
-public:
-    string();
-    string(const string&);
-    template <unsigned long N>
-    string(const char (&literal)[N]);
-    string(mq_null_t);
-    template <class T, mq_if_number<T> = 0>
-    string(T number);
-    string& operator=(const string&);
-    string& operator+=(const string&);
-    ushort operator[](int i) const;
-    operator double() const;
+ public:
+  string();
+  string(const string&);
+  template <unsigned long N> string(const char (&literal)[N]);
+  string(mq_null_t);
+  template <class T, mq_if_number<T> = 0> string(T number);
+  string& operator=(const string&);
+  string& operator+=(const string&);
+  ushort operator[](int i) const;
+  operator double() const;
 };
-#define MQ_STRING_OP(R, op)                       \
-    R operator op(const string&, const string&);  \
-    template <class T, mq_if_plain_number<T> = 0> \
-    R operator op(const string&, T);              \
-    template <class T, mq_if_plain_number<T> = 0> \
-    R operator op(T, const string&);
+#define MQ_STRING_OP(R, op)                                                 \
+  R operator op(const string&, const string&);                              \
+  template <class T, mq_if_plain_number<T> = 0> R operator op(const string&, T);  \
+  template <class T, mq_if_plain_number<T> = 0> R operator op(T, const string&);
 MQ_STRING_OP(string, +)
 MQ_STRING_OP(bool, ==)
 MQ_STRING_OP(bool, !=)
@@ -66,66 +58,38 @@ MQ_STRING_OP(bool, >=)
 #undef MQ_STRING_OP
 
 // Arrays: T a[], T a[N] and T &a[] all become mq_array<T>.
-template <class T>
-class mq_array {
-public:
-    mq_array();
-    mq_array(std::initializer_list<T> values);
-    T& operator[](int i);
-    const T& operator[](int i) const;
+template <class T> class mq_array {
+ public:
+  mq_array();
+  mq_array(std::initializer_list<T> values);
+  T& operator[](int i);
+  const T& operator[](int i) const;
 };
 
 // An API parameter of an enumeration: takes that enumeration or a number, never another
 // enumeration (MQL accepts iMA(NULL,0,...) but PRICE_CLOSE is no ENUM_MA_METHOD).
-template <class E>
-struct mq_enum {
-    mq_enum(E value);
-    mq_enum(mq_null_t);
-    template <class T, typename std::enable_if<std::is_arithmetic<T>::value, int>::type = 0>
-    mq_enum(T value);
-    operator E() const;
+template <class E> struct mq_enum {
+  mq_enum(E value);
+  mq_enum(mq_null_t);
+  template <class T, typename std::enable_if<std::is_arithmetic<T>::value, int>::type = 0> mq_enum(T value);
+  operator E() const;
 };
 
-template <class T>
-struct mq_printable : std::integral_constant<bool, mq_is_number<T>::value || std::is_same<T, string>::value ||
-                                                       std::is_same<T, mq_null_t>::value || std::is_pointer<T>::value> {
-};
-template <class... A>
-struct mq_all_printable : std::true_type {};
-template <class T, class... A>
-struct mq_all_printable<T, A...>
-    : std::integral_constant<bool, mq_printable<typename std::decay<T>::type>::value && mq_all_printable<A...>::value> {
-};
+template <class T> struct mq_printable
+    : std::integral_constant<bool, mq_is_number<T>::value ||
+                                       std::is_same<T, string>::value || std::is_same<T, mq_null_t>::value ||
+                                       std::is_pointer<T>::value> {};
+template <class... A> struct mq_all_printable : std::true_type {};
+template <class T, class... A> struct mq_all_printable<T, A...>
+    : std::integral_constant<bool, mq_printable<typename std::decay<T>::type>::value && mq_all_printable<A...>::value> {};
 
-#define MQ_PRINTABLE(A)                          \
-    static_assert(mq_all_printable<A...>::value, \
-                  "this argument cannot be printed (only numbers, strings, enumerations)")
-template <class... A>
-void Print(const A&... args) {
-    MQ_PRINTABLE(A);
-}
-template <class... A>
-void Alert(const A&... args) {
-    MQ_PRINTABLE(A);
-}
-template <class... A>
-void Comment(const A&... args) {
-    MQ_PRINTABLE(A);
-}
-template <class... A>
-void PrintFormat(string format, const A&... args) {
-    MQ_PRINTABLE(A);
-}
-template <class... A>
-string StringFormat(string format, const A&... args) {
-    MQ_PRINTABLE(A);
-    return string();
-}
-template <class... A>
-uint FileWrite(int handle, const A&... args) {
-    MQ_PRINTABLE(A);
-    return 0;
-}
+#define MQ_PRINTABLE(A) static_assert(mq_all_printable<A...>::value, "this argument cannot be printed (only numbers, strings, enumerations)")
+template <class... A> void Print(const A&... args) { MQ_PRINTABLE(A); }
+template <class... A> void Alert(const A&... args) { MQ_PRINTABLE(A); }
+template <class... A> void Comment(const A&... args) { MQ_PRINTABLE(A); }
+template <class... A> void PrintFormat(string format, const A&... args) { MQ_PRINTABLE(A); }
+template <class... A> string StringFormat(string format, const A&... args) { MQ_PRINTABLE(A); return string(); }
+template <class... A> uint FileWrite(int handle, const A&... args) { MQ_PRINTABLE(A); return 0; }
 
 // Predefined macros and constants.
 #define __DATE__ ((datetime)0)
@@ -175,557 +139,171 @@ const double M_LOG2E = 1.44269504088896340736;
 const double M_LOG10E = 0.434294481903251827651;
 
 // Colours: the clr names and the older web names.
-#define MQ_COLOR(name, value)      \
-    const color clr##name = value; \
-    const color name = value;
-MQ_COLOR(Black, 0x000000)
-MQ_COLOR(DarkGreen, 0x006400) MQ_COLOR(DarkSlateGray, 0x4F4F2F) MQ_COLOR(Olive, 0x008080) MQ_COLOR(
-    Green, 0x008000) MQ_COLOR(Teal, 0x808000) MQ_COLOR(Navy, 0x800000) MQ_COLOR(Purple, 0x800080) MQ_COLOR(Maroon,
-                                                                                                           0x000080)
-    MQ_COLOR(Indigo, 0x82004B) MQ_COLOR(MidnightBlue, 0x701919) MQ_COLOR(DarkBlue, 0x8B0000) MQ_COLOR(
-        DarkOliveGreen, 0x2F6B55) MQ_COLOR(SaddleBrown, 0x13458B) MQ_COLOR(ForestGreen, 0x228B22) MQ_COLOR(OliveDrab,
-                                                                                                           0x238E6B)
-        MQ_COLOR(SeaGreen, 0x578B2E) MQ_COLOR(DarkGoldenrod, 0x0B86B8) MQ_COLOR(DarkSlateBlue, 0x8B3D48) MQ_COLOR(
-            Sienna,
-            0x2D52A0) MQ_COLOR(MediumBlue,
-                               0xCD0000) MQ_COLOR(Brown, 0x2A2AA5)
-            MQ_COLOR(DarkTurquoise, 0xD1CE00) MQ_COLOR(DimGray, 0x696969) MQ_COLOR(LightSeaGreen, 0xAAB220) MQ_COLOR(
-                DarkViolet,
-                0xD30094) MQ_COLOR(FireBrick, 0x2222B2) MQ_COLOR(MediumVioletRed, 0x8515C7)
-                MQ_COLOR(MediumSeaGreen, 0x71B33C) MQ_COLOR(Chocolate, 0x1E69D2) MQ_COLOR(Crimson, 0x3C14DC) MQ_COLOR(
-                    SteelBlue, 0xB48246) MQ_COLOR(Goldenrod,
-                                                  0x20A5DA) MQ_COLOR(MediumSpringGreen, 0x9AFA00)
-                    MQ_COLOR(LawnGreen, 0x00FC7C) MQ_COLOR(
-                        CadetBlue,
-                        0xA09E5F) MQ_COLOR(DarkOrchid,
-                                           0xCC3299) MQ_COLOR(YellowGreen,
-                                                              0x32CD9A) MQ_COLOR(LimeGreen, 0x32CD32)
-                        MQ_COLOR(OrangeRed, 0x0045FF) MQ_COLOR(DarkOrange, 0x008CFF) MQ_COLOR(Orange, 0x00A5FF) MQ_COLOR(
-                            Gold,
-                            0x00D7FF) MQ_COLOR(Yellow,
-                                               0x00FFFF) MQ_COLOR(Chartreuse, 0x00FF7F)
-                            MQ_COLOR(Lime, 0x00FF00) MQ_COLOR(SpringGreen, 0x7FFF00) MQ_COLOR(Aqua, 0xFFFF00) MQ_COLOR(DeepSkyBlue, 0xFFBF00) MQ_COLOR(
-                                Blue,
-                                0xFF0000) MQ_COLOR(Magenta,
-                                                   0xFF00FF) MQ_COLOR(Red,
-                                                                      0x0000FF) MQ_COLOR(Gray, 0x808080)
-                                MQ_COLOR(SlateGray, 0x908070) MQ_COLOR(Peru, 0x3F85CD) MQ_COLOR(BlueViolet, 0xE22B8A) MQ_COLOR(
-                                    LightSlateGray,
-                                    0x998877) MQ_COLOR(DeepPink,
-                                                       0x9314FF) MQ_COLOR(MediumTurquoise, 0xCCD148)
-                                    MQ_COLOR(DodgerBlue, 0xFF901E) MQ_COLOR(Turquoise, 0xD0E040) MQ_COLOR(
-                                        RoyalBlue, 0xE16941) MQ_COLOR(SlateBlue,
-                                                                      0xCD5A6A) MQ_COLOR(DarkKhaki, 0x6BB7BD)
-                                        MQ_COLOR(IndianRed, 0x5C5CCD) MQ_COLOR(MediumOrchid, 0xD355BA) MQ_COLOR(
-                                            GreenYellow,
-                                            0x2FFFAD) MQ_COLOR(MediumAquamarine,
-                                                               0xAACD66) MQ_COLOR(DarkSeaGreen, 0x8FBC8F)
-                                            MQ_COLOR(Tomato, 0x4763FF) MQ_COLOR(RosyBrown, 0x8F8FBC) MQ_COLOR(
-                                                Orchid,
-                                                0xD670DA) MQ_COLOR(MediumPurple,
-                                                                   0xDB7093) MQ_COLOR(PaleVioletRed, 0x9370DB)
-                                                MQ_COLOR(Coral, 0x507FFF) MQ_COLOR(CornflowerBlue, 0xED9564) MQ_COLOR(
-                                                    DarkGray,
-                                                    0xA9A9A9) MQ_COLOR(SandyBrown,
-                                                                       0x60A4F4) MQ_COLOR(MediumSlateBlue,
-                                                                                          0xEE687B) MQ_COLOR(Tan, 0x8CB4D2)
-                                                    MQ_COLOR(DarkSalmon, 0x7A96E9) MQ_COLOR(BurlyWood, 0x87B8DE) MQ_COLOR(
-                                                        HotPink,
-                                                        0xB469FF) MQ_COLOR(Salmon,
-                                                                           0x7280FA) MQ_COLOR(Violet, 0xEE82EE)
-                                                        MQ_COLOR(LightCoral, 0x8080F0) MQ_COLOR(SkyBlue, 0xEBCE87) MQ_COLOR(
-                                                            LightSalmon,
-                                                            0x7AA0FF) MQ_COLOR(Plum,
-                                                                               0xDDA0DD) MQ_COLOR(Khaki, 0x8CE6F0)
-                                                            MQ_COLOR(LightGreen, 0x90EE90) MQ_COLOR(Aquamarine, 0xD4FF7F) MQ_COLOR(
-                                                                Silver,
-                                                                0xC0C0C0) MQ_COLOR(LightSkyBlue,
-                                                                                   0xFACE87) MQ_COLOR(LightSteelBlue,
-                                                                                                      0xDEC4B0)
-                                                                MQ_COLOR(LightBlue, 0xE6D8AD) MQ_COLOR(PaleGreen, 0x98FB98) MQ_COLOR(
-                                                                    Thistle,
-                                                                    0xD8BFD8) MQ_COLOR(PowderBlue,
-                                                                                       0xE6E0B0) MQ_COLOR(PaleGoldenrod,
-                                                                                                          0xAAE8EE)
-                                                                    MQ_COLOR(PaleTurquoise, 0xEEEEAF) MQ_COLOR(LightGray, 0xD3D3D3) MQ_COLOR(
-                                                                        Wheat,
-                                                                        0xB3DEF5) MQ_COLOR(NavajoWhite,
-                                                                                           0xADDEFF) MQ_COLOR(Moccasin, 0xB5E4FF)
-                                                                        MQ_COLOR(LightPink, 0xC1B6FF) MQ_COLOR(Gainsboro, 0xDCDCDC) MQ_COLOR(
-                                                                            PeachPuff,
-                                                                            0xB9DAFF) MQ_COLOR(Pink,
-                                                                                               0xCBC0FF) MQ_COLOR(Bisque, 0xC4E4FF)
-                                                                            MQ_COLOR(LightGoldenrod, 0xD2FAFA) MQ_COLOR(
-                                                                                BlanchedAlmond,
-                                                                                0xCDEBFF) MQ_COLOR(LemonChiffon,
-                                                                                                   0xCDFAFF) MQ_COLOR(Beige,
-                                                                                                                      0xDCF5F5)
-                                                                                MQ_COLOR(AntiqueWhite, 0xD7EBFA) MQ_COLOR(
-                                                                                    PapayaWhip,
-                                                                                    0xD5EFFF) MQ_COLOR(Cornsilk,
-                                                                                                       0xDCF8FF) MQ_COLOR(LightYellow, 0xE0FFFF)
-                                                                                    MQ_COLOR(LightCyan, 0xFFFFE0) MQ_COLOR(
-                                                                                        Linen,
-                                                                                        0xE6F0FA) MQ_COLOR(Lavender,
-                                                                                                           0xFAE6E6)
-                                                                                        MQ_COLOR(MistyRose, 0xE1E4FF) MQ_COLOR(
-                                                                                            OldLace,
-                                                                                            0xE6F5FD) MQ_COLOR(WhiteSmoke,
-                                                                                                               0xF5F5F5)
-                                                                                            MQ_COLOR(Seashell, 0xEEF5FF) MQ_COLOR(
-                                                                                                Ivory,
-                                                                                                0xF0FFFF) MQ_COLOR(Honeydew,
-                                                                                                                   0xF0FFF0)
-                                                                                                MQ_COLOR(AliceBlue, 0xFFF8F0) MQ_COLOR(
-                                                                                                    LavenderBlush,
-                                                                                                    0xF5F0FF) MQ_COLOR(MintCream, 0xFAFFF5)
-                                                                                                    MQ_COLOR(Snow, 0xFAFAFF) MQ_COLOR(
-                                                                                                        White, 0xFFFFFF)
-                                                                                                        MQ_COLOR(
-                                                                                                            Cyan,
-                                                                                                            0xFFFF00)
-                                                                                                            MQ_COLOR(
-                                                                                                                Fuchsia,
-                                                                                                                0xFF00FF)
-                                                                                                                MQ_COLOR(
-                                                                                                                    LightSlateBlue,
-                                                                                                                    0xFF7084)
+#define MQ_COLOR(name, value) const color clr##name = value; const color name = value;
+MQ_COLOR(Black, 0x000000) MQ_COLOR(DarkGreen, 0x006400) MQ_COLOR(DarkSlateGray, 0x4F4F2F) MQ_COLOR(Olive, 0x008080)
+MQ_COLOR(Green, 0x008000) MQ_COLOR(Teal, 0x808000) MQ_COLOR(Navy, 0x800000) MQ_COLOR(Purple, 0x800080)
+MQ_COLOR(Maroon, 0x000080) MQ_COLOR(Indigo, 0x82004B) MQ_COLOR(MidnightBlue, 0x701919) MQ_COLOR(DarkBlue, 0x8B0000)
+MQ_COLOR(DarkOliveGreen, 0x2F6B55) MQ_COLOR(SaddleBrown, 0x13458B) MQ_COLOR(ForestGreen, 0x228B22)
+MQ_COLOR(OliveDrab, 0x238E6B) MQ_COLOR(SeaGreen, 0x578B2E) MQ_COLOR(DarkGoldenrod, 0x0B86B8)
+MQ_COLOR(DarkSlateBlue, 0x8B3D48) MQ_COLOR(Sienna, 0x2D52A0) MQ_COLOR(MediumBlue, 0xCD0000) MQ_COLOR(Brown, 0x2A2AA5)
+MQ_COLOR(DarkTurquoise, 0xD1CE00) MQ_COLOR(DimGray, 0x696969) MQ_COLOR(LightSeaGreen, 0xAAB220)
+MQ_COLOR(DarkViolet, 0xD30094) MQ_COLOR(FireBrick, 0x2222B2) MQ_COLOR(MediumVioletRed, 0x8515C7)
+MQ_COLOR(MediumSeaGreen, 0x71B33C) MQ_COLOR(Chocolate, 0x1E69D2) MQ_COLOR(Crimson, 0x3C14DC) MQ_COLOR(SteelBlue, 0xB48246)
+MQ_COLOR(Goldenrod, 0x20A5DA) MQ_COLOR(MediumSpringGreen, 0x9AFA00) MQ_COLOR(LawnGreen, 0x00FC7C)
+MQ_COLOR(CadetBlue, 0xA09E5F) MQ_COLOR(DarkOrchid, 0xCC3299) MQ_COLOR(YellowGreen, 0x32CD9A) MQ_COLOR(LimeGreen, 0x32CD32)
+MQ_COLOR(OrangeRed, 0x0045FF) MQ_COLOR(DarkOrange, 0x008CFF) MQ_COLOR(Orange, 0x00A5FF) MQ_COLOR(Gold, 0x00D7FF)
+MQ_COLOR(Yellow, 0x00FFFF) MQ_COLOR(Chartreuse, 0x00FF7F) MQ_COLOR(Lime, 0x00FF00) MQ_COLOR(SpringGreen, 0x7FFF00)
+MQ_COLOR(Aqua, 0xFFFF00) MQ_COLOR(DeepSkyBlue, 0xFFBF00) MQ_COLOR(Blue, 0xFF0000) MQ_COLOR(Magenta, 0xFF00FF)
+MQ_COLOR(Red, 0x0000FF) MQ_COLOR(Gray, 0x808080) MQ_COLOR(SlateGray, 0x908070) MQ_COLOR(Peru, 0x3F85CD)
+MQ_COLOR(BlueViolet, 0xE22B8A) MQ_COLOR(LightSlateGray, 0x998877) MQ_COLOR(DeepPink, 0x9314FF)
+MQ_COLOR(MediumTurquoise, 0xCCD148) MQ_COLOR(DodgerBlue, 0xFF901E) MQ_COLOR(Turquoise, 0xD0E040)
+MQ_COLOR(RoyalBlue, 0xE16941) MQ_COLOR(SlateBlue, 0xCD5A6A) MQ_COLOR(DarkKhaki, 0x6BB7BD) MQ_COLOR(IndianRed, 0x5C5CCD)
+MQ_COLOR(MediumOrchid, 0xD355BA) MQ_COLOR(GreenYellow, 0x2FFFAD) MQ_COLOR(MediumAquamarine, 0xAACD66)
+MQ_COLOR(DarkSeaGreen, 0x8FBC8F) MQ_COLOR(Tomato, 0x4763FF) MQ_COLOR(RosyBrown, 0x8F8FBC) MQ_COLOR(Orchid, 0xD670DA)
+MQ_COLOR(MediumPurple, 0xDB7093) MQ_COLOR(PaleVioletRed, 0x9370DB) MQ_COLOR(Coral, 0x507FFF)
+MQ_COLOR(CornflowerBlue, 0xED9564) MQ_COLOR(DarkGray, 0xA9A9A9) MQ_COLOR(SandyBrown, 0x60A4F4)
+MQ_COLOR(MediumSlateBlue, 0xEE687B) MQ_COLOR(Tan, 0x8CB4D2) MQ_COLOR(DarkSalmon, 0x7A96E9) MQ_COLOR(BurlyWood, 0x87B8DE)
+MQ_COLOR(HotPink, 0xB469FF) MQ_COLOR(Salmon, 0x7280FA) MQ_COLOR(Violet, 0xEE82EE) MQ_COLOR(LightCoral, 0x8080F0)
+MQ_COLOR(SkyBlue, 0xEBCE87) MQ_COLOR(LightSalmon, 0x7AA0FF) MQ_COLOR(Plum, 0xDDA0DD) MQ_COLOR(Khaki, 0x8CE6F0)
+MQ_COLOR(LightGreen, 0x90EE90) MQ_COLOR(Aquamarine, 0xD4FF7F) MQ_COLOR(Silver, 0xC0C0C0) MQ_COLOR(LightSkyBlue, 0xFACE87)
+MQ_COLOR(LightSteelBlue, 0xDEC4B0) MQ_COLOR(LightBlue, 0xE6D8AD) MQ_COLOR(PaleGreen, 0x98FB98) MQ_COLOR(Thistle, 0xD8BFD8)
+MQ_COLOR(PowderBlue, 0xE6E0B0) MQ_COLOR(PaleGoldenrod, 0xAAE8EE) MQ_COLOR(PaleTurquoise, 0xEEEEAF)
+MQ_COLOR(LightGray, 0xD3D3D3) MQ_COLOR(Wheat, 0xB3DEF5) MQ_COLOR(NavajoWhite, 0xADDEFF) MQ_COLOR(Moccasin, 0xB5E4FF)
+MQ_COLOR(LightPink, 0xC1B6FF) MQ_COLOR(Gainsboro, 0xDCDCDC) MQ_COLOR(PeachPuff, 0xB9DAFF) MQ_COLOR(Pink, 0xCBC0FF)
+MQ_COLOR(Bisque, 0xC4E4FF) MQ_COLOR(LightGoldenrod, 0xD2FAFA) MQ_COLOR(BlanchedAlmond, 0xCDEBFF)
+MQ_COLOR(LemonChiffon, 0xCDFAFF) MQ_COLOR(Beige, 0xDCF5F5) MQ_COLOR(AntiqueWhite, 0xD7EBFA) MQ_COLOR(PapayaWhip, 0xD5EFFF)
+MQ_COLOR(Cornsilk, 0xDCF8FF) MQ_COLOR(LightYellow, 0xE0FFFF) MQ_COLOR(LightCyan, 0xFFFFE0) MQ_COLOR(Linen, 0xE6F0FA)
+MQ_COLOR(Lavender, 0xFAE6E6) MQ_COLOR(MistyRose, 0xE1E4FF) MQ_COLOR(OldLace, 0xE6F5FD) MQ_COLOR(WhiteSmoke, 0xF5F5F5)
+MQ_COLOR(Seashell, 0xEEF5FF) MQ_COLOR(Ivory, 0xF0FFFF) MQ_COLOR(Honeydew, 0xF0FFF0) MQ_COLOR(AliceBlue, 0xFFF8F0)
+MQ_COLOR(LavenderBlush, 0xF5F0FF) MQ_COLOR(MintCream, 0xFAFFF5) MQ_COLOR(Snow, 0xFAFAFF) MQ_COLOR(White, 0xFFFFFF)
+MQ_COLOR(Cyan, 0xFFFF00) MQ_COLOR(Fuchsia, 0xFF00FF) MQ_COLOR(LightSlateBlue, 0xFF7084)
 #undef MQ_COLOR
-                                                                                                                    const
-    color clrNONE = 0xFFFFFFFF;
+const color clrNONE = 0xFFFFFFFF;
 const color CLR_NONE = 0xFFFFFFFF;
 
 // Enumerations the two languages share by name.
 enum ENUM_MA_METHOD { MODE_SMA = 0, MODE_EMA = 1, MODE_SMMA = 2, MODE_LWMA = 3 };
 enum ENUM_STO_PRICE { STO_LOWHIGH = 0, STO_CLOSECLOSE = 1 };
 enum ENUM_LINE_STYLE { STYLE_SOLID = 0, STYLE_DASH = 1, STYLE_DOT = 2, STYLE_DASHDOT = 3, STYLE_DASHDOTDOT = 4 };
-enum ENUM_INIT_RETCODE {
-    INIT_SUCCEEDED = 0,
-    INIT_FAILED = 1,
-    INIT_PARAMETERS_INCORRECT = 32767,
-    INIT_AGENT_NOT_SUITABLE = 32768
-};
+enum ENUM_INIT_RETCODE { INIT_SUCCEEDED = 0, INIT_FAILED = 1, INIT_PARAMETERS_INCORRECT = 32767, INIT_AGENT_NOT_SUITABLE = 32768 };
 enum ENUM_POINTER_TYPE { POINTER_INVALID, POINTER_DYNAMIC, POINTER_AUTOMATIC };
 enum ENUM_DAY_OF_WEEK { SUNDAY, MONDAY, TUESDAY, WEDNESDAY, THURSDAY, FRIDAY, SATURDAY };
 enum ENUM_INDEXBUFFER_TYPE { INDICATOR_DATA, INDICATOR_COLOR_INDEX, INDICATOR_CALCULATIONS };
-enum ENUM_ANCHOR_POINT {
-    ANCHOR_LEFT_UPPER,
-    ANCHOR_LEFT,
-    ANCHOR_LEFT_LOWER,
-    ANCHOR_LOWER,
-    ANCHOR_RIGHT_LOWER,
-    ANCHOR_RIGHT,
-    ANCHOR_RIGHT_UPPER,
-    ANCHOR_UPPER,
-    ANCHOR_CENTER
-};
+enum ENUM_ANCHOR_POINT { ANCHOR_LEFT_UPPER, ANCHOR_LEFT, ANCHOR_LEFT_LOWER, ANCHOR_LOWER, ANCHOR_RIGHT_LOWER, ANCHOR_RIGHT,
+                         ANCHOR_RIGHT_UPPER, ANCHOR_UPPER, ANCHOR_CENTER };
 enum ENUM_ARROW_ANCHOR { ANCHOR_TOP, ANCHOR_BOTTOM };
 enum ENUM_BASE_CORNER { CORNER_LEFT_UPPER, CORNER_LEFT_LOWER, CORNER_RIGHT_LOWER, CORNER_RIGHT_UPPER };
 enum ENUM_BORDER_TYPE { BORDER_FLAT, BORDER_RAISED, BORDER_SUNKEN };
 enum ENUM_ALIGN_MODE { ALIGN_LEFT, ALIGN_CENTER, ALIGN_RIGHT };
 enum ENUM_OBJECT {
-    OBJ_VLINE,
-    OBJ_HLINE,
-    OBJ_TREND,
-    OBJ_TRENDBYANGLE,
-    OBJ_CYCLES,
-    OBJ_ARROWED_LINE,
-    OBJ_CHANNEL,
-    OBJ_STDDEVCHANNEL,
-    OBJ_REGRESSION,
-    OBJ_PITCHFORK,
-    OBJ_GANNLINE,
-    OBJ_GANNFAN,
-    OBJ_GANNGRID,
-    OBJ_FIBO,
-    OBJ_FIBOTIMES,
-    OBJ_FIBOFAN,
-    OBJ_FIBOARC,
-    OBJ_FIBOCHANNEL,
-    OBJ_EXPANSION,
-    OBJ_ELLIOTWAVE5,
-    OBJ_ELLIOTWAVE3,
-    OBJ_RECTANGLE,
-    OBJ_TRIANGLE,
-    OBJ_ELLIPSE,
-    OBJ_ARROW_THUMB_UP,
-    OBJ_ARROW_THUMB_DOWN,
-    OBJ_ARROW_UP,
-    OBJ_ARROW_DOWN,
-    OBJ_ARROW_STOP,
-    OBJ_ARROW_CHECK,
-    OBJ_ARROW_LEFT_PRICE,
-    OBJ_ARROW_RIGHT_PRICE,
-    OBJ_ARROW_BUY,
-    OBJ_ARROW_SELL,
-    OBJ_ARROW,
-    OBJ_TEXT,
-    OBJ_LABEL,
-    OBJ_BUTTON,
-    OBJ_CHART,
-    OBJ_BITMAP,
-    OBJ_BITMAP_LABEL,
-    OBJ_EDIT,
-    OBJ_EVENT,
-    OBJ_RECTANGLE_LABEL
+  OBJ_VLINE, OBJ_HLINE, OBJ_TREND, OBJ_TRENDBYANGLE, OBJ_CYCLES, OBJ_ARROWED_LINE, OBJ_CHANNEL, OBJ_STDDEVCHANNEL,
+  OBJ_REGRESSION, OBJ_PITCHFORK, OBJ_GANNLINE, OBJ_GANNFAN, OBJ_GANNGRID, OBJ_FIBO, OBJ_FIBOTIMES, OBJ_FIBOFAN,
+  OBJ_FIBOARC, OBJ_FIBOCHANNEL, OBJ_EXPANSION, OBJ_ELLIOTWAVE5, OBJ_ELLIOTWAVE3, OBJ_RECTANGLE, OBJ_TRIANGLE,
+  OBJ_ELLIPSE, OBJ_ARROW_THUMB_UP, OBJ_ARROW_THUMB_DOWN, OBJ_ARROW_UP, OBJ_ARROW_DOWN, OBJ_ARROW_STOP,
+  OBJ_ARROW_CHECK, OBJ_ARROW_LEFT_PRICE, OBJ_ARROW_RIGHT_PRICE, OBJ_ARROW_BUY, OBJ_ARROW_SELL, OBJ_ARROW, OBJ_TEXT,
+  OBJ_LABEL, OBJ_BUTTON, OBJ_CHART, OBJ_BITMAP, OBJ_BITMAP_LABEL, OBJ_EDIT, OBJ_EVENT, OBJ_RECTANGLE_LABEL
 };
 enum ENUM_OBJECT_PROPERTY_INTEGER {
-    OBJPROP_COLOR,
-    OBJPROP_STYLE,
-    OBJPROP_WIDTH,
-    OBJPROP_BACK,
-    OBJPROP_ZORDER,
-    OBJPROP_FILL,
-    OBJPROP_HIDDEN,
-    OBJPROP_SELECTED,
-    OBJPROP_READONLY,
-    OBJPROP_TYPE,
-    OBJPROP_TIME,
-    OBJPROP_SELECTABLE,
-    OBJPROP_CREATETIME,
-    OBJPROP_LEVELS,
-    OBJPROP_LEVELCOLOR,
-    OBJPROP_LEVELSTYLE,
-    OBJPROP_LEVELWIDTH,
-    OBJPROP_ALIGN,
-    OBJPROP_FONTSIZE,
-    OBJPROP_RAY_LEFT,
-    OBJPROP_RAY_RIGHT,
-    OBJPROP_RAY,
-    OBJPROP_ELLIPSE,
-    OBJPROP_ARROWCODE,
-    OBJPROP_TIMEFRAMES,
-    OBJPROP_ANCHOR,
-    OBJPROP_XDISTANCE,
-    OBJPROP_YDISTANCE,
-    OBJPROP_DIRECTION,
-    OBJPROP_DRAWLINES,
-    OBJPROP_STATE,
-    OBJPROP_CHART_ID,
-    OBJPROP_XSIZE,
-    OBJPROP_YSIZE,
-    OBJPROP_XOFFSET,
-    OBJPROP_YOFFSET,
-    OBJPROP_PERIOD,
-    OBJPROP_DATE_SCALE,
-    OBJPROP_PRICE_SCALE,
-    OBJPROP_CHART_SCALE,
-    OBJPROP_BGCOLOR,
-    OBJPROP_CORNER,
-    OBJPROP_BORDER_TYPE,
-    OBJPROP_BORDER_COLOR
+  OBJPROP_COLOR, OBJPROP_STYLE, OBJPROP_WIDTH, OBJPROP_BACK, OBJPROP_ZORDER, OBJPROP_FILL, OBJPROP_HIDDEN,
+  OBJPROP_SELECTED, OBJPROP_READONLY, OBJPROP_TYPE, OBJPROP_TIME, OBJPROP_SELECTABLE, OBJPROP_CREATETIME,
+  OBJPROP_LEVELS, OBJPROP_LEVELCOLOR, OBJPROP_LEVELSTYLE, OBJPROP_LEVELWIDTH, OBJPROP_ALIGN, OBJPROP_FONTSIZE,
+  OBJPROP_RAY_LEFT, OBJPROP_RAY_RIGHT, OBJPROP_RAY, OBJPROP_ELLIPSE, OBJPROP_ARROWCODE, OBJPROP_TIMEFRAMES,
+  OBJPROP_ANCHOR, OBJPROP_XDISTANCE, OBJPROP_YDISTANCE, OBJPROP_DIRECTION, OBJPROP_DRAWLINES, OBJPROP_STATE,
+  OBJPROP_CHART_ID, OBJPROP_XSIZE, OBJPROP_YSIZE, OBJPROP_XOFFSET, OBJPROP_YOFFSET, OBJPROP_PERIOD,
+  OBJPROP_DATE_SCALE, OBJPROP_PRICE_SCALE, OBJPROP_CHART_SCALE, OBJPROP_BGCOLOR, OBJPROP_CORNER,
+  OBJPROP_BORDER_TYPE, OBJPROP_BORDER_COLOR
 };
 enum ENUM_OBJECT_PROPERTY_DOUBLE { OBJPROP_PRICE, OBJPROP_LEVELVALUE, OBJPROP_SCALE, OBJPROP_ANGLE, OBJPROP_DEVIATION };
 enum ENUM_OBJECT_PROPERTY_STRING {
-    OBJPROP_NAME,
-    OBJPROP_TEXT,
-    OBJPROP_TOOLTIP,
-    OBJPROP_LEVELTEXT,
-    OBJPROP_FONT,
-    OBJPROP_BMPFILE,
-    OBJPROP_SYMBOL
+  OBJPROP_NAME, OBJPROP_TEXT, OBJPROP_TOOLTIP, OBJPROP_LEVELTEXT, OBJPROP_FONT, OBJPROP_BMPFILE, OBJPROP_SYMBOL
 };
 enum ENUM_CHART_PROPERTY_INTEGER {
-    CHART_SHOW,
-    CHART_IS_OBJECT,
-    CHART_BRING_TO_TOP,
-    CHART_CONTEXT_MENU,
-    CHART_CROSSHAIR_TOOL,
-    CHART_MOUSE_SCROLL,
-    CHART_EVENT_MOUSE_WHEEL,
-    CHART_EVENT_MOUSE_MOVE,
-    CHART_EVENT_OBJECT_CREATE,
-    CHART_EVENT_OBJECT_DELETE,
-    CHART_MODE,
-    CHART_FOREGROUND,
-    CHART_SHIFT,
-    CHART_AUTOSCROLL,
-    CHART_KEYBOARD_CONTROL,
-    CHART_QUICK_NAVIGATION,
-    CHART_SCALE,
-    CHART_SCALEFIX,
-    CHART_SCALEFIX_11,
-    CHART_SCALE_PT_PER_BAR,
-    CHART_SHOW_TICKER,
-    CHART_SHOW_OHLC,
-    CHART_SHOW_BID_LINE,
-    CHART_SHOW_ASK_LINE,
-    CHART_SHOW_LAST_LINE,
-    CHART_SHOW_PERIOD_SEP,
-    CHART_SHOW_GRID,
-    CHART_SHOW_VOLUMES,
-    CHART_SHOW_OBJECT_DESCR,
-    CHART_SHOW_TRADE_LEVELS,
-    CHART_VISIBLE_BARS,
-    CHART_WINDOWS_TOTAL,
-    CHART_WINDOW_IS_VISIBLE,
-    CHART_WINDOW_HANDLE,
-    CHART_WINDOW_YDISTANCE,
-    CHART_FIRST_VISIBLE_BAR,
-    CHART_WIDTH_IN_BARS,
-    CHART_WIDTH_IN_PIXELS,
-    CHART_HEIGHT_IN_PIXELS,
-    CHART_COLOR_BACKGROUND,
-    CHART_COLOR_FOREGROUND,
-    CHART_COLOR_GRID,
-    CHART_COLOR_VOLUME,
-    CHART_COLOR_CHART_UP,
-    CHART_COLOR_CHART_DOWN,
-    CHART_COLOR_CHART_LINE,
-    CHART_COLOR_CANDLE_BULL,
-    CHART_COLOR_CANDLE_BEAR,
-    CHART_COLOR_BID,
-    CHART_COLOR_ASK,
-    CHART_COLOR_LAST,
-    CHART_COLOR_STOP_LEVEL,
-    CHART_SHOW_ONE_CLICK,
-    CHART_IS_MAXIMIZED,
-    CHART_IS_MINIMIZED,
-    CHART_IS_DOCKED,
-    CHART_FLOAT_LEFT,
-    CHART_FLOAT_TOP,
-    CHART_FLOAT_RIGHT,
-    CHART_FLOAT_BOTTOM,
-    CHART_DRAG_TRADE_LEVELS,
-    CHART_SHOW_DATE_SCALE,
-    CHART_SHOW_PRICE_SCALE
+  CHART_SHOW, CHART_IS_OBJECT, CHART_BRING_TO_TOP, CHART_CONTEXT_MENU, CHART_CROSSHAIR_TOOL, CHART_MOUSE_SCROLL,
+  CHART_EVENT_MOUSE_WHEEL, CHART_EVENT_MOUSE_MOVE, CHART_EVENT_OBJECT_CREATE, CHART_EVENT_OBJECT_DELETE, CHART_MODE,
+  CHART_FOREGROUND, CHART_SHIFT, CHART_AUTOSCROLL, CHART_KEYBOARD_CONTROL, CHART_QUICK_NAVIGATION, CHART_SCALE,
+  CHART_SCALEFIX, CHART_SCALEFIX_11, CHART_SCALE_PT_PER_BAR, CHART_SHOW_TICKER, CHART_SHOW_OHLC,
+  CHART_SHOW_BID_LINE, CHART_SHOW_ASK_LINE, CHART_SHOW_LAST_LINE, CHART_SHOW_PERIOD_SEP, CHART_SHOW_GRID,
+  CHART_SHOW_VOLUMES, CHART_SHOW_OBJECT_DESCR, CHART_SHOW_TRADE_LEVELS, CHART_VISIBLE_BARS, CHART_WINDOWS_TOTAL,
+  CHART_WINDOW_IS_VISIBLE, CHART_WINDOW_HANDLE, CHART_WINDOW_YDISTANCE, CHART_FIRST_VISIBLE_BAR, CHART_WIDTH_IN_BARS,
+  CHART_WIDTH_IN_PIXELS, CHART_HEIGHT_IN_PIXELS, CHART_COLOR_BACKGROUND, CHART_COLOR_FOREGROUND, CHART_COLOR_GRID,
+  CHART_COLOR_VOLUME, CHART_COLOR_CHART_UP, CHART_COLOR_CHART_DOWN, CHART_COLOR_CHART_LINE, CHART_COLOR_CANDLE_BULL,
+  CHART_COLOR_CANDLE_BEAR, CHART_COLOR_BID, CHART_COLOR_ASK, CHART_COLOR_LAST, CHART_COLOR_STOP_LEVEL,
+  CHART_SHOW_ONE_CLICK, CHART_IS_MAXIMIZED, CHART_IS_MINIMIZED, CHART_IS_DOCKED, CHART_FLOAT_LEFT, CHART_FLOAT_TOP,
+  CHART_FLOAT_RIGHT, CHART_FLOAT_BOTTOM, CHART_DRAG_TRADE_LEVELS, CHART_SHOW_DATE_SCALE,
+  CHART_SHOW_PRICE_SCALE
 };
-enum ENUM_CHART_PROPERTY_DOUBLE {
-    CHART_SHIFT_SIZE,
-    CHART_FIXED_POSITION,
-    CHART_FIXED_MAX,
-    CHART_FIXED_MIN,
-    CHART_POINTS_PER_BAR,
-    CHART_PRICE_MIN,
-    CHART_PRICE_MAX
-};
+enum ENUM_CHART_PROPERTY_DOUBLE { CHART_SHIFT_SIZE, CHART_FIXED_POSITION, CHART_FIXED_MAX, CHART_FIXED_MIN,
+                                  CHART_POINTS_PER_BAR, CHART_PRICE_MIN, CHART_PRICE_MAX };
 enum ENUM_CHART_PROPERTY_STRING { CHART_COMMENT, CHART_EXPERT_NAME, CHART_SCRIPT_NAME };
 enum ENUM_CHART_MODE { CHART_BARS, CHART_CANDLES, CHART_LINE };
 enum ENUM_CHART_POSITION { CHART_BEGIN, CHART_CURRENT_POS, CHART_END };
 enum ENUM_CHART_EVENT {
-    CHARTEVENT_KEYDOWN,
-    CHARTEVENT_MOUSE_MOVE,
-    CHARTEVENT_OBJECT_CREATE,
-    CHARTEVENT_OBJECT_CHANGE,
-    CHARTEVENT_OBJECT_DELETE,
-    CHARTEVENT_CLICK,
-    CHARTEVENT_OBJECT_CLICK,
-    CHARTEVENT_OBJECT_DRAG,
-    CHARTEVENT_OBJECT_ENDEDIT,
-    CHARTEVENT_CHART_CHANGE,
-    CHARTEVENT_MOUSE_WHEEL,
-    CHARTEVENT_CUSTOM = 1000,
-    CHARTEVENT_CUSTOM_LAST = 66534
+  CHARTEVENT_KEYDOWN, CHARTEVENT_MOUSE_MOVE, CHARTEVENT_OBJECT_CREATE, CHARTEVENT_OBJECT_CHANGE,
+  CHARTEVENT_OBJECT_DELETE, CHARTEVENT_CLICK, CHARTEVENT_OBJECT_CLICK, CHARTEVENT_OBJECT_DRAG,
+  CHARTEVENT_OBJECT_ENDEDIT, CHARTEVENT_CHART_CHANGE, CHARTEVENT_MOUSE_WHEEL, CHARTEVENT_CUSTOM = 1000,
+  CHARTEVENT_CUSTOM_LAST = 66534
 };
-enum ENUM_CUSTOMIND_PROPERTY_INTEGER {
-    INDICATOR_DIGITS,
-    INDICATOR_HEIGHT,
-    INDICATOR_LEVELS,
-    INDICATOR_LEVELCOLOR,
-    INDICATOR_LEVELSTYLE,
-    INDICATOR_LEVELWIDTH
-};
+enum ENUM_CUSTOMIND_PROPERTY_INTEGER { INDICATOR_DIGITS, INDICATOR_HEIGHT, INDICATOR_LEVELS, INDICATOR_LEVELCOLOR,
+                                       INDICATOR_LEVELSTYLE, INDICATOR_LEVELWIDTH };
 enum ENUM_CUSTOMIND_PROPERTY_DOUBLE { INDICATOR_MINIMUM, INDICATOR_MAXIMUM, INDICATOR_LEVELVALUE };
 enum ENUM_CUSTOMIND_PROPERTY_STRING { INDICATOR_SHORTNAME, INDICATOR_LEVELTEXT };
-enum ENUM_PLOT_PROPERTY_INTEGER {
-    PLOT_ARROW,
-    PLOT_ARROW_SHIFT,
-    PLOT_DRAW_BEGIN,
-    PLOT_DRAW_TYPE,
-    PLOT_SHOW_DATA,
-    PLOT_SHIFT,
-    PLOT_LINE_STYLE,
-    PLOT_LINE_WIDTH,
-    PLOT_COLOR_INDEXES,
-    PLOT_LINE_COLOR
-};
+enum ENUM_PLOT_PROPERTY_INTEGER { PLOT_ARROW, PLOT_ARROW_SHIFT, PLOT_DRAW_BEGIN, PLOT_DRAW_TYPE, PLOT_SHOW_DATA,
+                                  PLOT_SHIFT, PLOT_LINE_STYLE, PLOT_LINE_WIDTH, PLOT_COLOR_INDEXES, PLOT_LINE_COLOR };
 enum ENUM_PLOT_PROPERTY_DOUBLE { PLOT_EMPTY_VALUE };
 enum ENUM_PLOT_PROPERTY_STRING { PLOT_LABEL };
 enum ENUM_TERMINAL_INFO_INTEGER {
-    TERMINAL_BUILD,
-    TERMINAL_COMMUNITY_ACCOUNT,
-    TERMINAL_COMMUNITY_CONNECTION,
-    TERMINAL_CONNECTED,
-    TERMINAL_DLLS_ALLOWED,
-    TERMINAL_TRADE_ALLOWED,
-    TERMINAL_EMAIL_ENABLED,
-    TERMINAL_FTP_ENABLED,
-    TERMINAL_NOTIFICATIONS_ENABLED,
-    TERMINAL_MAXBARS,
-    TERMINAL_MQID,
-    TERMINAL_CODEPAGE,
-    TERMINAL_CPU_CORES,
-    TERMINAL_DISK_SPACE,
-    TERMINAL_MEMORY_PHYSICAL,
-    TERMINAL_MEMORY_TOTAL,
-    TERMINAL_MEMORY_AVAILABLE,
-    TERMINAL_MEMORY_USED,
-    TERMINAL_X64,
-    TERMINAL_SCREEN_DPI,
-    TERMINAL_PING_LAST,
-    TERMINAL_KEYSTATE_LEFT,
-    TERMINAL_KEYSTATE_UP,
-    TERMINAL_KEYSTATE_RIGHT,
-    TERMINAL_KEYSTATE_DOWN,
-    TERMINAL_KEYSTATE_SHIFT,
-    TERMINAL_KEYSTATE_CONTROL,
-    TERMINAL_SCREEN_WIDTH,
-    TERMINAL_SCREEN_HEIGHT
+  TERMINAL_BUILD, TERMINAL_COMMUNITY_ACCOUNT, TERMINAL_COMMUNITY_CONNECTION, TERMINAL_CONNECTED, TERMINAL_DLLS_ALLOWED,
+  TERMINAL_TRADE_ALLOWED, TERMINAL_EMAIL_ENABLED, TERMINAL_FTP_ENABLED, TERMINAL_NOTIFICATIONS_ENABLED, TERMINAL_MAXBARS,
+  TERMINAL_MQID, TERMINAL_CODEPAGE, TERMINAL_CPU_CORES, TERMINAL_DISK_SPACE, TERMINAL_MEMORY_PHYSICAL,
+  TERMINAL_MEMORY_TOTAL, TERMINAL_MEMORY_AVAILABLE, TERMINAL_MEMORY_USED, TERMINAL_X64, TERMINAL_SCREEN_DPI,
+  TERMINAL_PING_LAST, TERMINAL_KEYSTATE_LEFT, TERMINAL_KEYSTATE_UP, TERMINAL_KEYSTATE_RIGHT, TERMINAL_KEYSTATE_DOWN,
+  TERMINAL_KEYSTATE_SHIFT, TERMINAL_KEYSTATE_CONTROL, TERMINAL_SCREEN_WIDTH, TERMINAL_SCREEN_HEIGHT
 };
 enum ENUM_TERMINAL_INFO_DOUBLE { TERMINAL_COMMUNITY_BALANCE, TERMINAL_RETRANSMISSION };
-enum ENUM_TERMINAL_INFO_STRING {
-    TERMINAL_LANGUAGE,
-    TERMINAL_COMPANY,
-    TERMINAL_NAME,
-    TERMINAL_PATH,
-    TERMINAL_DATA_PATH,
-    TERMINAL_COMMONDATA_PATH
-};
+enum ENUM_TERMINAL_INFO_STRING { TERMINAL_LANGUAGE, TERMINAL_COMPANY, TERMINAL_NAME, TERMINAL_PATH, TERMINAL_DATA_PATH,
+                                 TERMINAL_COMMONDATA_PATH };
 enum ENUM_MQL_INFO_INTEGER {
-    MQL_MEMORY_LIMIT,
-    MQL_MEMORY_USED,
-    MQL_PROGRAM_TYPE,
-    MQL_DLLS_ALLOWED,
-    MQL_TRADE_ALLOWED,
-    MQL_SIGNALS_ALLOWED,
-    MQL_DEBUG,
-    MQL_PROFILER,
-    MQL_TESTER,
-    MQL_OPTIMIZATION,
-    MQL_VISUAL_MODE,
-    MQL_FRAME_MODE,
-    MQL_LICENSE_TYPE,
-    MQL_FORWARD
+  MQL_MEMORY_LIMIT, MQL_MEMORY_USED, MQL_PROGRAM_TYPE, MQL_DLLS_ALLOWED, MQL_TRADE_ALLOWED, MQL_SIGNALS_ALLOWED,
+  MQL_DEBUG, MQL_PROFILER, MQL_TESTER, MQL_OPTIMIZATION, MQL_VISUAL_MODE, MQL_FRAME_MODE, MQL_LICENSE_TYPE,
+  MQL_FORWARD
 };
 enum ENUM_MQL_INFO_STRING { MQL_PROGRAM_NAME, MQL_PROGRAM_PATH };
 enum ENUM_PROGRAM_TYPE { PROGRAM_SCRIPT, PROGRAM_EXPERT, PROGRAM_INDICATOR, PROGRAM_SERVICE };
 enum ENUM_SYMBOL_INFO_INTEGER {
-    SYMBOL_SELECT,
-    SYMBOL_VISIBLE,
-    SYMBOL_SESSION_DEALS,
-    SYMBOL_SESSION_BUY_ORDERS,
-    SYMBOL_SESSION_SELL_ORDERS,
-    SYMBOL_VOLUME,
-    SYMBOL_VOLUMEHIGH,
-    SYMBOL_VOLUMELOW,
-    SYMBOL_TIME,
-    SYMBOL_DIGITS,
-    SYMBOL_SPREAD_FLOAT,
-    SYMBOL_SPREAD,
-    SYMBOL_TRADE_CALC_MODE,
-    SYMBOL_TRADE_MODE,
-    SYMBOL_START_TIME,
-    SYMBOL_EXPIRATION_TIME,
-    SYMBOL_TRADE_STOPS_LEVEL,
-    SYMBOL_TRADE_FREEZE_LEVEL,
-    SYMBOL_TRADE_EXEMODE,
-    SYMBOL_SWAP_MODE,
-    SYMBOL_SWAP_ROLLOVER3DAYS,
-    SYMBOL_MARGIN_HEDGED_USE_LEG,
-    SYMBOL_EXPIRATION_MODE,
-    SYMBOL_FILLING_MODE,
-    SYMBOL_ORDER_MODE,
-    SYMBOL_ORDER_GTC_MODE,
-    SYMBOL_OPTION_MODE,
-    SYMBOL_OPTION_RIGHT,
-    SYMBOL_CUSTOM,
-    SYMBOL_BACKGROUND_COLOR,
-    SYMBOL_CHART_MODE,
-    SYMBOL_EXIST,
-    SYMBOL_TIME_MSC,
-    SYMBOL_TICKS_BOOKDEPTH
+  SYMBOL_SELECT, SYMBOL_VISIBLE, SYMBOL_SESSION_DEALS, SYMBOL_SESSION_BUY_ORDERS, SYMBOL_SESSION_SELL_ORDERS,
+  SYMBOL_VOLUME, SYMBOL_VOLUMEHIGH, SYMBOL_VOLUMELOW, SYMBOL_TIME, SYMBOL_DIGITS, SYMBOL_SPREAD_FLOAT, SYMBOL_SPREAD,
+  SYMBOL_TRADE_CALC_MODE, SYMBOL_TRADE_MODE, SYMBOL_START_TIME, SYMBOL_EXPIRATION_TIME, SYMBOL_TRADE_STOPS_LEVEL,
+  SYMBOL_TRADE_FREEZE_LEVEL, SYMBOL_TRADE_EXEMODE, SYMBOL_SWAP_MODE, SYMBOL_SWAP_ROLLOVER3DAYS,
+  SYMBOL_MARGIN_HEDGED_USE_LEG, SYMBOL_EXPIRATION_MODE, SYMBOL_FILLING_MODE, SYMBOL_ORDER_MODE, SYMBOL_ORDER_GTC_MODE,
+  SYMBOL_OPTION_MODE, SYMBOL_OPTION_RIGHT, SYMBOL_CUSTOM, SYMBOL_BACKGROUND_COLOR, SYMBOL_CHART_MODE, SYMBOL_EXIST,
+  SYMBOL_TIME_MSC, SYMBOL_TICKS_BOOKDEPTH
 };
 enum ENUM_SYMBOL_INFO_DOUBLE {
-    SYMBOL_BID,
-    SYMBOL_BIDHIGH,
-    SYMBOL_BIDLOW,
-    SYMBOL_ASK,
-    SYMBOL_ASKHIGH,
-    SYMBOL_ASKLOW,
-    SYMBOL_LAST,
-    SYMBOL_LASTHIGH,
-    SYMBOL_LASTLOW,
-    SYMBOL_POINT,
-    SYMBOL_TRADE_TICK_VALUE,
-    SYMBOL_TRADE_TICK_VALUE_PROFIT,
-    SYMBOL_TRADE_TICK_VALUE_LOSS,
-    SYMBOL_TRADE_TICK_SIZE,
-    SYMBOL_TRADE_CONTRACT_SIZE,
-    SYMBOL_VOLUME_MIN,
-    SYMBOL_VOLUME_MAX,
-    SYMBOL_VOLUME_STEP,
-    SYMBOL_VOLUME_LIMIT,
-    SYMBOL_SWAP_LONG,
-    SYMBOL_SWAP_SHORT,
-    SYMBOL_MARGIN_INITIAL,
-    SYMBOL_MARGIN_MAINTENANCE,
-    SYMBOL_MARGIN_LONG,
-    SYMBOL_MARGIN_SHORT,
-    SYMBOL_MARGIN_LIMIT,
-    SYMBOL_MARGIN_STOP,
-    SYMBOL_MARGIN_STOPLIMIT,
-    SYMBOL_MARGIN_HEDGED,
-    SYMBOL_SESSION_VOLUME,
-    SYMBOL_SESSION_TURNOVER,
-    SYMBOL_SESSION_INTEREST,
-    SYMBOL_SESSION_OPEN,
-    SYMBOL_SESSION_CLOSE,
-    SYMBOL_SESSION_AW,
-    SYMBOL_PRICE_CHANGE
+  SYMBOL_BID, SYMBOL_BIDHIGH, SYMBOL_BIDLOW, SYMBOL_ASK, SYMBOL_ASKHIGH, SYMBOL_ASKLOW, SYMBOL_LAST, SYMBOL_LASTHIGH,
+  SYMBOL_LASTLOW, SYMBOL_POINT, SYMBOL_TRADE_TICK_VALUE, SYMBOL_TRADE_TICK_VALUE_PROFIT,
+  SYMBOL_TRADE_TICK_VALUE_LOSS, SYMBOL_TRADE_TICK_SIZE, SYMBOL_TRADE_CONTRACT_SIZE, SYMBOL_VOLUME_MIN,
+  SYMBOL_VOLUME_MAX, SYMBOL_VOLUME_STEP, SYMBOL_VOLUME_LIMIT, SYMBOL_SWAP_LONG, SYMBOL_SWAP_SHORT,
+  SYMBOL_MARGIN_INITIAL, SYMBOL_MARGIN_MAINTENANCE, SYMBOL_MARGIN_LONG, SYMBOL_MARGIN_SHORT, SYMBOL_MARGIN_LIMIT,
+  SYMBOL_MARGIN_STOP, SYMBOL_MARGIN_STOPLIMIT, SYMBOL_MARGIN_HEDGED, SYMBOL_SESSION_VOLUME, SYMBOL_SESSION_TURNOVER,
+  SYMBOL_SESSION_INTEREST, SYMBOL_SESSION_OPEN, SYMBOL_SESSION_CLOSE, SYMBOL_SESSION_AW, SYMBOL_PRICE_CHANGE
 };
 enum ENUM_SYMBOL_INFO_STRING {
-    SYMBOL_BASIS,
-    SYMBOL_CURRENCY_BASE,
-    SYMBOL_CURRENCY_PROFIT,
-    SYMBOL_CURRENCY_MARGIN,
-    SYMBOL_BANK,
-    SYMBOL_DESCRIPTION,
-    SYMBOL_FORMULA,
-    SYMBOL_ISIN,
-    SYMBOL_PAGE,
-    SYMBOL_PATH,
-    SYMBOL_NAME,
-    SYMBOL_EXCHANGE,
-    SYMBOL_CATEGORY,
-    SYMBOL_COUNTRY,
-    SYMBOL_SECTOR_NAME,
-    SYMBOL_INDUSTRY_NAME
+  SYMBOL_BASIS, SYMBOL_CURRENCY_BASE, SYMBOL_CURRENCY_PROFIT, SYMBOL_CURRENCY_MARGIN, SYMBOL_BANK,
+  SYMBOL_DESCRIPTION, SYMBOL_FORMULA, SYMBOL_ISIN, SYMBOL_PAGE, SYMBOL_PATH, SYMBOL_NAME, SYMBOL_EXCHANGE,
+  SYMBOL_CATEGORY, SYMBOL_COUNTRY, SYMBOL_SECTOR_NAME, SYMBOL_INDUSTRY_NAME
 };
-enum ENUM_SYMBOL_TRADE_MODE {
-    SYMBOL_TRADE_MODE_DISABLED,
-    SYMBOL_TRADE_MODE_LONGONLY,
-    SYMBOL_TRADE_MODE_SHORTONLY,
-    SYMBOL_TRADE_MODE_CLOSEONLY,
-    SYMBOL_TRADE_MODE_FULL
-};
-enum ENUM_SYMBOL_TRADE_EXECUTION {
-    SYMBOL_TRADE_EXECUTION_REQUEST,
-    SYMBOL_TRADE_EXECUTION_INSTANT,
-    SYMBOL_TRADE_EXECUTION_MARKET,
-    SYMBOL_TRADE_EXECUTION_EXCHANGE
-};
-enum ENUM_SYMBOL_SWAP_MODE {
-    SYMBOL_SWAP_MODE_DISABLED,
-    SYMBOL_SWAP_MODE_POINTS,
-    SYMBOL_SWAP_MODE_CURRENCY_SYMBOL,
-    SYMBOL_SWAP_MODE_CURRENCY_MARGIN,
-    SYMBOL_SWAP_MODE_CURRENCY_DEPOSIT,
-    SYMBOL_SWAP_MODE_INTEREST_CURRENT,
-    SYMBOL_SWAP_MODE_INTEREST_OPEN,
-    SYMBOL_SWAP_MODE_REOPEN_CURRENT,
-    SYMBOL_SWAP_MODE_REOPEN_BID
-};
-enum ENUM_SYMBOL_CALC_MODE {
-    SYMBOL_CALC_MODE_FOREX,
-    SYMBOL_CALC_MODE_FOREX_NO_LEVERAGE,
-    SYMBOL_CALC_MODE_FUTURES,
-    SYMBOL_CALC_MODE_CFD,
-    SYMBOL_CALC_MODE_CFDINDEX,
-    SYMBOL_CALC_MODE_CFDLEVERAGE,
-    SYMBOL_CALC_MODE_EXCH_STOCKS,
-    SYMBOL_CALC_MODE_EXCH_FUTURES,
-    SYMBOL_CALC_MODE_SERV_COLLATERAL
-};
+enum ENUM_SYMBOL_TRADE_MODE { SYMBOL_TRADE_MODE_DISABLED, SYMBOL_TRADE_MODE_LONGONLY, SYMBOL_TRADE_MODE_SHORTONLY,
+                              SYMBOL_TRADE_MODE_CLOSEONLY, SYMBOL_TRADE_MODE_FULL };
+enum ENUM_SYMBOL_TRADE_EXECUTION { SYMBOL_TRADE_EXECUTION_REQUEST, SYMBOL_TRADE_EXECUTION_INSTANT,
+                                   SYMBOL_TRADE_EXECUTION_MARKET, SYMBOL_TRADE_EXECUTION_EXCHANGE };
+enum ENUM_SYMBOL_SWAP_MODE { SYMBOL_SWAP_MODE_DISABLED, SYMBOL_SWAP_MODE_POINTS, SYMBOL_SWAP_MODE_CURRENCY_SYMBOL,
+                             SYMBOL_SWAP_MODE_CURRENCY_MARGIN, SYMBOL_SWAP_MODE_CURRENCY_DEPOSIT,
+                             SYMBOL_SWAP_MODE_INTEREST_CURRENT, SYMBOL_SWAP_MODE_INTEREST_OPEN,
+                             SYMBOL_SWAP_MODE_REOPEN_CURRENT, SYMBOL_SWAP_MODE_REOPEN_BID };
+enum ENUM_SYMBOL_CALC_MODE { SYMBOL_CALC_MODE_FOREX, SYMBOL_CALC_MODE_FOREX_NO_LEVERAGE, SYMBOL_CALC_MODE_FUTURES,
+                             SYMBOL_CALC_MODE_CFD, SYMBOL_CALC_MODE_CFDINDEX, SYMBOL_CALC_MODE_CFDLEVERAGE,
+                             SYMBOL_CALC_MODE_EXCH_STOCKS, SYMBOL_CALC_MODE_EXCH_FUTURES,
+                             SYMBOL_CALC_MODE_SERV_COLLATERAL };
 const int SYMBOL_FILLING_FOK = 1;
 const int SYMBOL_FILLING_IOC = 2;
 const int SYMBOL_FILLING_BOC = 4;
@@ -740,67 +318,23 @@ const int SYMBOL_ORDER_STOP_LIMIT = 8;
 const int SYMBOL_ORDER_SL = 16;
 const int SYMBOL_ORDER_TP = 32;
 const int SYMBOL_ORDER_CLOSEBY = 64;
-enum ENUM_ACCOUNT_INFO_INTEGER {
-    ACCOUNT_LOGIN,
-    ACCOUNT_TRADE_MODE,
-    ACCOUNT_LEVERAGE,
-    ACCOUNT_LIMIT_ORDERS,
-    ACCOUNT_MARGIN_SO_MODE,
-    ACCOUNT_TRADE_ALLOWED,
-    ACCOUNT_TRADE_EXPERT,
-    ACCOUNT_MARGIN_MODE,
-    ACCOUNT_CURRENCY_DIGITS,
-    ACCOUNT_FIFO_CLOSE,
-    ACCOUNT_HEDGE_ALLOWED
-};
-enum ENUM_ACCOUNT_INFO_DOUBLE {
-    ACCOUNT_BALANCE,
-    ACCOUNT_CREDIT,
-    ACCOUNT_PROFIT,
-    ACCOUNT_EQUITY,
-    ACCOUNT_MARGIN,
-    ACCOUNT_MARGIN_FREE,
-    ACCOUNT_MARGIN_LEVEL,
-    ACCOUNT_MARGIN_SO_CALL,
-    ACCOUNT_MARGIN_SO_SO,
-    ACCOUNT_MARGIN_INITIAL,
-    ACCOUNT_MARGIN_MAINTENANCE,
-    ACCOUNT_ASSETS,
-    ACCOUNT_LIABILITIES,
-    ACCOUNT_COMMISSION_BLOCKED
-};
+enum ENUM_ACCOUNT_INFO_INTEGER { ACCOUNT_LOGIN, ACCOUNT_TRADE_MODE, ACCOUNT_LEVERAGE, ACCOUNT_LIMIT_ORDERS,
+                                 ACCOUNT_MARGIN_SO_MODE, ACCOUNT_TRADE_ALLOWED, ACCOUNT_TRADE_EXPERT,
+                                 ACCOUNT_MARGIN_MODE, ACCOUNT_CURRENCY_DIGITS, ACCOUNT_FIFO_CLOSE,
+                                 ACCOUNT_HEDGE_ALLOWED };
+enum ENUM_ACCOUNT_INFO_DOUBLE { ACCOUNT_BALANCE, ACCOUNT_CREDIT, ACCOUNT_PROFIT, ACCOUNT_EQUITY, ACCOUNT_MARGIN,
+                                ACCOUNT_MARGIN_FREE, ACCOUNT_MARGIN_LEVEL, ACCOUNT_MARGIN_SO_CALL, ACCOUNT_MARGIN_SO_SO,
+                                ACCOUNT_MARGIN_INITIAL, ACCOUNT_MARGIN_MAINTENANCE, ACCOUNT_ASSETS,
+                                ACCOUNT_LIABILITIES, ACCOUNT_COMMISSION_BLOCKED };
 enum ENUM_ACCOUNT_INFO_STRING { ACCOUNT_NAME, ACCOUNT_SERVER, ACCOUNT_CURRENCY, ACCOUNT_COMPANY };
 enum ENUM_ACCOUNT_TRADE_MODE { ACCOUNT_TRADE_MODE_DEMO, ACCOUNT_TRADE_MODE_CONTEST, ACCOUNT_TRADE_MODE_REAL };
 enum ENUM_ACCOUNT_STOPOUT_MODE { ACCOUNT_STOPOUT_MODE_PERCENT, ACCOUNT_STOPOUT_MODE_MONEY };
-enum ENUM_ACCOUNT_MARGIN_MODE {
-    ACCOUNT_MARGIN_MODE_RETAIL_NETTING,
-    ACCOUNT_MARGIN_MODE_EXCHANGE,
-    ACCOUNT_MARGIN_MODE_RETAIL_HEDGING
-};
-enum ENUM_SERIES_INFO_INTEGER {
-    SERIES_BARS_COUNT,
-    SERIES_FIRSTDATE,
-    SERIES_LASTBAR_DATE,
-    SERIES_SERVER_FIRSTDATE,
-    SERIES_TERMINAL_FIRSTDATE,
-    SERIES_SYNCHRONIZED
-};
-enum ENUM_DATATYPE {
-    TYPE_BOOL,
-    TYPE_CHAR,
-    TYPE_UCHAR,
-    TYPE_SHORT,
-    TYPE_USHORT,
-    TYPE_COLOR,
-    TYPE_INT,
-    TYPE_UINT,
-    TYPE_DATETIME,
-    TYPE_LONG,
-    TYPE_ULONG,
-    TYPE_FLOAT,
-    TYPE_DOUBLE,
-    TYPE_STRING
-};
+enum ENUM_ACCOUNT_MARGIN_MODE { ACCOUNT_MARGIN_MODE_RETAIL_NETTING, ACCOUNT_MARGIN_MODE_EXCHANGE,
+                                ACCOUNT_MARGIN_MODE_RETAIL_HEDGING };
+enum ENUM_SERIES_INFO_INTEGER { SERIES_BARS_COUNT, SERIES_FIRSTDATE, SERIES_LASTBAR_DATE, SERIES_SERVER_FIRSTDATE,
+                                SERIES_TERMINAL_FIRSTDATE, SERIES_SYNCHRONIZED };
+enum ENUM_DATATYPE { TYPE_BOOL, TYPE_CHAR, TYPE_UCHAR, TYPE_SHORT, TYPE_USHORT, TYPE_COLOR, TYPE_INT, TYPE_UINT,
+                     TYPE_DATETIME, TYPE_LONG, TYPE_ULONG, TYPE_FLOAT, TYPE_DOUBLE, TYPE_STRING };
 enum ENUM_FILE_POSITION { SEEK_SET, SEEK_CUR, SEEK_END };
 
 // Flags and codes that MQL keeps as plain numbers.
@@ -859,28 +393,28 @@ const int ERR_SUCCESS = 0;
 const int ERR_NO_ERROR = 0;
 
 struct MqlDateTime {
-    int year, mon, day, hour, min, sec, day_of_week, day_of_year;
+  int year, mon, day, hour, min, sec, day_of_week, day_of_year;
 };
 struct MqlRates {
-    datetime time;
-    double open, high, low, close;
-    long tick_volume;
-    int spread;
-    long real_volume;
+  datetime time;
+  double open, high, low, close;
+  long tick_volume;
+  int spread;
+  long real_volume;
 };
 struct MqlTick {
-    datetime time;
-    double bid, ask, last;
-    ulong volume;
-    long time_msc;
-    uint flags;
-    double volume_real;
+  datetime time;
+  double bid, ask, last;
+  ulong volume;
+  long time_msc;
+  uint flags;
+  double volume_real;
 };
 struct MqlParam {
-    ENUM_DATATYPE type;
-    long integer_value;
-    double double_value;
-    string string_value;
+  ENUM_DATATYPE type;
+  long integer_value;
+  double double_value;
+  string string_value;
 };
 
 // Common built-in functions.
@@ -906,21 +440,14 @@ string TerminalInfoString(mq_enum<ENUM_TERMINAL_INFO_STRING> property_id);
 int MQLInfoInteger(mq_enum<ENUM_MQL_INFO_INTEGER> property_id);
 string MQLInfoString(mq_enum<ENUM_MQL_INFO_STRING> property_id);
 // p.m in MQL works on objects and pointers alike.
-template <class T>
-T& mq_deref(T& object);
-template <class T>
-T& mq_deref(T* pointer);
-template <class T>
-ENUM_POINTER_TYPE CheckPointer(T* pointer);
-template <class T>
-T* GetPointer(T& object);
-template <class T>
-T* GetPointer(T* object);
-template <class T>
-void ZeroMemory(T& variable);
+template <class T> T& mq_deref(T& object);
+template <class T> T& mq_deref(T* pointer);
+template <class T> ENUM_POINTER_TYPE CheckPointer(T* pointer);
+template <class T> T* GetPointer(T& object);
+template <class T> T* GetPointer(T* object);
+template <class T> void ZeroMemory(T& variable);
 string EnumToString(int value);
-template <class E, typename std::enable_if<std::is_enum<E>::value, int>::type = 0>
-string EnumToString(E value);
+template <class E, typename std::enable_if<std::is_enum<E>::value, int>::type = 0> string EnumToString(E value);
 
 // Account.
 double AccountInfoDouble(mq_enum<ENUM_ACCOUNT_INFO_DOUBLE> property_id);
@@ -959,8 +486,7 @@ string ShortToString(ushort symbol_code);
 string ShortArrayToString(const mq_array<ushort>& array, int start = 0, int count = -1);
 int StringToShortArray(string text_string, mq_array<ushort>& array, int start = 0, int count = -1);
 string CharArrayToString(const mq_array<uchar>& array, int start = 0, int count = -1, uint codepage = CP_ACP);
-int StringToCharArray(string text_string, mq_array<uchar>& array, int start = 0, int count = -1,
-                      uint codepage = CP_ACP);
+int StringToCharArray(string text_string, mq_array<uchar>& array, int start = 0, int count = -1, uint codepage = CP_ACP);
 
 // Math.
 double MathAbs(double value);
@@ -1038,40 +564,23 @@ bool TimeToStruct(datetime dt, MqlDateTime& dt_struct);
 datetime StructToTime(MqlDateTime& dt_struct);
 
 // Arrays.
-template <class T>
-int ArraySize(const mq_array<T>& array);
-template <class T>
-int ArrayResize(mq_array<T>& array, int new_size, int reserve_size = 0);
-template <class T>
-bool ArraySetAsSeries(const mq_array<T>& array, bool flag);
-template <class T>
-bool ArrayGetAsSeries(const mq_array<T>& array);
-template <class T>
-bool ArrayIsSeries(const mq_array<T>& array);
-template <class T>
-bool ArrayIsDynamic(const mq_array<T>& array);
-template <class T>
-int ArrayInitialize(mq_array<T>& array, double value);
-template <class T>
-struct mq_same {
-    typedef T type;
-};
-template <class T>
-void ArrayFill(mq_array<T>& array, int start, int count, typename mq_same<T>::type value);
-template <class T>
-void ArrayFree(mq_array<T>& array);
-template <class T>
-int ArrayRange(const mq_array<T>& array, int rank_index);
-template <class T>
-int ArrayDimension(const mq_array<T>& array);
-template <class T>
-int ArrayBsearch(const mq_array<T>& array, double value);
-template <class T>
-int ArrayCompare(const mq_array<T>& array1, const mq_array<T>& array2, int start1 = 0, int start2 = 0,
-                 int count = WHOLE_ARRAY);
-template <class T>
-int ArrayCopy(mq_array<T>& dst_array, const mq_array<T>& src_array, int dst_start = 0, int src_start = 0,
-              int count = WHOLE_ARRAY);
+template <class T> int ArraySize(const mq_array<T>& array);
+template <class T> int ArrayResize(mq_array<T>& array, int new_size, int reserve_size = 0);
+template <class T> bool ArraySetAsSeries(const mq_array<T>& array, bool flag);
+template <class T> bool ArrayGetAsSeries(const mq_array<T>& array);
+template <class T> bool ArrayIsSeries(const mq_array<T>& array);
+template <class T> bool ArrayIsDynamic(const mq_array<T>& array);
+template <class T> int ArrayInitialize(mq_array<T>& array, double value);
+template <class T> struct mq_same { typedef T type; };
+template <class T> void ArrayFill(mq_array<T>& array, int start, int count, typename mq_same<T>::type value);
+template <class T> void ArrayFree(mq_array<T>& array);
+template <class T> int ArrayRange(const mq_array<T>& array, int rank_index);
+template <class T> int ArrayDimension(const mq_array<T>& array);
+template <class T> int ArrayBsearch(const mq_array<T>& array, double value);
+template <class T> int ArrayCompare(const mq_array<T>& array1, const mq_array<T>& array2, int start1 = 0,
+                                    int start2 = 0, int count = WHOLE_ARRAY);
+template <class T> int ArrayCopy(mq_array<T>& dst_array, const mq_array<T>& src_array, int dst_start = 0,
+                                 int src_start = 0, int count = WHOLE_ARRAY);
 
 // Series.
 
@@ -1135,8 +644,7 @@ bool ChartTimePriceToXY(long chart_id, int sub_window, datetime time, double pri
 bool ChartXYToTimePrice(long chart_id, int x, int y, int& sub_window, datetime& time, double& price);
 bool ChartApplyTemplate(long chart_id, string filename);
 bool ChartSaveTemplate(long chart_id, string filename);
-bool ChartScreenShot(long chart_id, string filename, int width, int height,
-                     mq_enum<ENUM_ALIGN_MODE> align_mode = ALIGN_RIGHT);
+bool ChartScreenShot(long chart_id, string filename, int width, int height, mq_enum<ENUM_ALIGN_MODE> align_mode = ALIGN_RIGHT);
 bool ChartIndicatorDelete(long chart_id, int sub_window, string indicator_shortname);
 string ChartIndicatorName(long chart_id, int sub_window, int index);
 int ChartIndicatorsTotal(long chart_id, int sub_window);
@@ -1147,23 +655,17 @@ void EventKillTimer();
 
 // Objects shared by both languages (by chart id).
 bool ObjectSetDouble(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_DOUBLE> prop_id, double prop_value);
-bool ObjectSetDouble(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_DOUBLE> prop_id, int prop_modifier,
-                     double prop_value);
+bool ObjectSetDouble(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_DOUBLE> prop_id, int prop_modifier, double prop_value);
 bool ObjectSetInteger(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_INTEGER> prop_id, long prop_value);
-bool ObjectSetInteger(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_INTEGER> prop_id, int prop_modifier,
-                      long prop_value);
+bool ObjectSetInteger(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_INTEGER> prop_id, int prop_modifier, long prop_value);
 bool ObjectSetString(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_STRING> prop_id, string prop_value);
-bool ObjectSetString(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_STRING> prop_id, int prop_modifier,
-                     string prop_value);
+bool ObjectSetString(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_STRING> prop_id, int prop_modifier, string prop_value);
 double ObjectGetDouble(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_DOUBLE> prop_id, int prop_modifier = 0);
-bool ObjectGetDouble(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_DOUBLE> prop_id, int prop_modifier,
-                     double& double_var);
+bool ObjectGetDouble(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_DOUBLE> prop_id, int prop_modifier, double& double_var);
 long ObjectGetInteger(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_INTEGER> prop_id, int prop_modifier = 0);
-bool ObjectGetInteger(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_INTEGER> prop_id, int prop_modifier,
-                      long& long_var);
+bool ObjectGetInteger(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_INTEGER> prop_id, int prop_modifier, long& long_var);
 string ObjectGetString(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_STRING> prop_id, int prop_modifier = 0);
-bool ObjectGetString(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_STRING> prop_id, int prop_modifier,
-                     string& string_var);
+bool ObjectGetString(long chart_id, string name, mq_enum<ENUM_OBJECT_PROPERTY_STRING> prop_id, int prop_modifier, string& string_var);
 bool ObjectMove(long chart_id, string name, int point_index, datetime time, double price);
 double ObjectGetValueByTime(long chart_id, string name, datetime time, int line_id = 0);
 datetime ObjectGetTimeByValue(long chart_id, string name, double value, int line_id = 0);
@@ -1179,40 +681,26 @@ bool IndicatorSetString(mq_enum<ENUM_CUSTOMIND_PROPERTY_STRING> prop_id, string 
 bool IndicatorSetString(mq_enum<ENUM_CUSTOMIND_PROPERTY_STRING> prop_id, int prop_modifier, string prop_value);
 bool PlotIndexSetDouble(int plot_index, mq_enum<ENUM_PLOT_PROPERTY_DOUBLE> prop_id, double prop_value);
 bool PlotIndexSetInteger(int plot_index, mq_enum<ENUM_PLOT_PROPERTY_INTEGER> prop_id, int prop_value);
-bool PlotIndexSetInteger(int plot_index, mq_enum<ENUM_PLOT_PROPERTY_INTEGER> prop_id, int prop_modifier,
-                         int prop_value);
+bool PlotIndexSetInteger(int plot_index, mq_enum<ENUM_PLOT_PROPERTY_INTEGER> prop_id, int prop_modifier, int prop_value);
 bool PlotIndexSetString(int plot_index, mq_enum<ENUM_PLOT_PROPERTY_STRING> prop_id, string prop_value);
 int PlotIndexGetInteger(int plot_index, mq_enum<ENUM_PLOT_PROPERTY_INTEGER> prop_id, int prop_modifier = 0);
 bool SetIndexBuffer(int index, mq_array<double>& buffer, mq_enum<ENUM_INDEXBUFFER_TYPE> data_type = INDICATOR_DATA);
 
 // Signatures of the event handlers (checked on the handlers a program defines).
-template <class F, class... Allowed>
-struct mq_one_of : std::false_type {};
-template <class F, class A, class... Rest>
-struct mq_one_of<F, A, Rest...>
+template <class F, class... Allowed> struct mq_one_of : std::false_type {};
+template <class F, class A, class... Rest> struct mq_one_of<F, A, Rest...>
     : std::integral_constant<bool, std::is_same<F, A>::value || mq_one_of<F, Rest...>::value> {};
-template <class F>
-using mq_handler_OnInit = mq_one_of<F, int (*)(), void (*)()>;
-template <class F>
-using mq_handler_OnDeinit = mq_one_of<F, void (*)(int)>;
-template <class F>
-using mq_handler_OnTick = mq_one_of<F, void (*)()>;
-template <class F>
-using mq_handler_OnStart = mq_one_of<F, void (*)(), int (*)()>;
-template <class F>
-using mq_handler_OnTimer = mq_one_of<F, void (*)()>;
-template <class F>
-using mq_handler_OnTrade = mq_one_of<F, void (*)()>;
-template <class F>
-using mq_handler_OnTester = mq_one_of<F, double (*)()>;
-template <class F>
-using mq_handler_OnTesterInit = mq_one_of<F, void (*)(), int (*)()>;
-template <class F>
-using mq_handler_OnTesterDeinit = mq_one_of<F, void (*)()>;
-template <class F>
-using mq_handler_OnTesterPass = mq_one_of<F, void (*)()>;
-template <class F>
-using mq_handler_OnBookEvent = mq_one_of<F, void (*)(const string&)>;
+template <class F> using mq_handler_OnInit = mq_one_of<F, int (*)(), void (*)()>;
+template <class F> using mq_handler_OnDeinit = mq_one_of<F, void (*)(int)>;
+template <class F> using mq_handler_OnTick = mq_one_of<F, void (*)()>;
+template <class F> using mq_handler_OnStart = mq_one_of<F, void (*)(), int (*)()>;
+template <class F> using mq_handler_OnTimer = mq_one_of<F, void (*)()>;
+template <class F> using mq_handler_OnTrade = mq_one_of<F, void (*)()>;
+template <class F> using mq_handler_OnTester = mq_one_of<F, double (*)()>;
+template <class F> using mq_handler_OnTesterInit = mq_one_of<F, void (*)(), int (*)()>;
+template <class F> using mq_handler_OnTesterDeinit = mq_one_of<F, void (*)()>;
+template <class F> using mq_handler_OnTesterPass = mq_one_of<F, void (*)()>;
+template <class F> using mq_handler_OnBookEvent = mq_one_of<F, void (*)(const string&)>;
 template <class F>
 using mq_handler_OnChartEvent = mq_one_of<F, void (*)(int, const long&, const double&, const string&)>;
 template <class F>
