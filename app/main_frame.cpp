@@ -151,8 +151,8 @@ void MainFrm::BuildMenus() {
     file->AppendSeparator();
     file->Append(ID_EXPORT_BMP, "&Export to BMP...", "Export the chart to BMP file");
     file->AppendSeparator();
-    file->Append(wxID_PRINT, "&Print...\tCtrl+P", "Open pring dialog");
-    file->Append(wxID_PREVIEW, "Print pre&view...\tAlt+P", "Open print preview window");
+    file->Append(wxID_PRINT, "&Print...\tCtrl+P", "Open print dialog");
+    file->Append(wxID_PREVIEW, "Print pre&view...\tCtrl+Shift+P", "Open print preview window");
     file->Append(wxID_PRINT_SETUP, "Pa&ge setup...", "Set print page properties");
     file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit\tAlt+X", "Close application");
@@ -253,7 +253,7 @@ void MainFrm::BuildToolbar() {
 
     hoverPicker_ =
         new wxColourPickerCtrl(bar, ID_HOVER_COLOUR, wxColour(120, 120, 255), wxDefaultPosition, wxSize(22, 22));
-    hoverPicker_->SetToolTip("Set hower color");
+    hoverPicker_->SetToolTip("Set hover color");
     bar->AddControl(hoverPicker_);
     scaleSlider_ = new wxSlider(bar, ID_SCALE_SLIDER, 50, 2, 99, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL);
     scaleSlider_->SetToolTip("Set canvas scale");
@@ -264,6 +264,7 @@ void MainFrm::BuildToolbar() {
     modeSelector_->Append("EA and Script Generator - MT4");
     modeSelector_->Append("Custom Indicator Generator - MT4");
     modeSelector_->Append("EA and Script Generator - MT5");
+    modeSelector_->Append("Custom Indicator Generator - MT5");
     modeSelector_->SetSelection(0);
     bar->AddControl(modeSelector_);
     bar->Realize();
@@ -514,7 +515,7 @@ void MainFrm::OnNew(wxCommandEvent&) {
 
 void MainFrm::OnOpen(wxCommandEvent&) {
     if (document_.Modified() && !ConfirmDiscard()) return;
-    const std::string path = prompts_->OpenFileName(this, "Load EA schema...", GetFilter(mode_));
+    const std::string path = prompts_->OpenFileName(this, "Load EA schema...", DiagramFileFilter(mode_));
     if (path.empty()) return;
     CloseDiagram();
     OpenDiagramFile(path);
@@ -529,7 +530,8 @@ void MainFrm::OnSave(wxCommandEvent& event) {
 }
 
 void MainFrm::OnSaveAs(wxCommandEvent&) {
-    std::string path = prompts_->SaveFileName(this, "Save EA schema...", GetFilter(mode_));
+    const std::string path =
+        WithModeExtension(prompts_->SaveFileName(this, "Save EA schema...", DiagramFileFilter(mode_)), mode_);
     if (path.empty()) return;
     SaveDiagramTo(path);
 }

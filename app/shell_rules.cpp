@@ -59,6 +59,20 @@ std::optional<std::string> HelpOpenMessage(bool fileExists, bool launched) {
     return std::nullopt;
 }
 
+std::string DiagramFileFilter(int mode) {
+    return GetFilter(mode) + "|All diagram files (*.ea4;*.ci4;*.ea5;*.ci5)|*.ea4;*.ci4;*.ea5;*.ci5|All files (*)|*";
+}
+
+std::string WithModeExtension(const std::string& path, int mode) {
+    if (path.empty()) return path;
+    const std::string extension = "." + ModeToken(mode);
+    const auto name = path.find_last_of("/\\");
+    const std::string file = name == std::string::npos ? path : path.substr(name + 1);
+    if (file.size() > extension.size() && file.compare(file.size() - extension.size(), extension.size(), extension) == 0)
+        return path;
+    return path + extension;
+}
+
 std::string DescribeException(std::exception_ptr error) {
     try {
         if (error) std::rethrow_exception(error);

@@ -48,6 +48,11 @@ CompileStatus StatusAfterCompile(const ktfx::CompileResult& result);
 // Help → Documentation: the message for the error box, or nothing when the viewer started.
 std::optional<std::string> HelpOpenMessage(bool fileExists, bool launched);
 
+// Open and Save dialogs: the mode's own files first, then every diagram file, then all files.
+std::string DiagramFileFilter(int mode);
+// A name typed into the Save dialog without the mode's extension gets it, so Open lists the file.
+std::string WithModeExtension(const std::string& path, int mode);
+
 // The text the error box shows for an exception that reached a command or the event loop:
 // its message, or a plain sentence for one without (out of memory, not a standard exception).
 std::string DescribeException(std::exception_ptr error);

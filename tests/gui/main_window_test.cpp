@@ -251,7 +251,8 @@ TEST_F(MainWindowTest, LaterStartsRestoreModeAndShowNoOptions) {
     EXPECT_TRUE(script_->dialogs.empty());
     EXPECT_EQ(frame.Mode(), 3);
     EXPECT_EQ(Status(2), "Mode: Custom Indicator - MT5");
-    EXPECT_EQ(frame.ModeSelector()->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(frame.ModeSelector()->GetSelection(), 3);
+    EXPECT_EQ(frame.ModeSelector()->GetString(3), "Custom Indicator Generator - MT5");
     EXPECT_EQ(Status(0), "Ready");
     EXPECT_EQ(Title(), "Morvane Vexan 7");
 }
@@ -285,8 +286,8 @@ TEST_F(MainWindowTest, TitleFollowsFileAndModifiedMark) {
     EXPECT_EQ(Title(), "Morvane Vexan 7");
     DrawThreeBlocks();
     EXPECT_EQ(Title(), "Morvane Vexan 7 - *");
-    script_->saveName = Path("strategy.ea4");
-    Command(wxID_SAVE);  // never saved: asks for a name
+    script_->saveName = Path("strategy");  // typed without the extension, as GTK's dialog leaves it
+    Command(wxID_SAVE);                    // never saved: asks for a name
     EXPECT_EQ(Title(), "Morvane Vexan 7 - [ " + Path("strategy.ea4") + " ]");
     EXPECT_TRUE(fs::exists(Path("strategy.ea4")));
     frame.Document().Edit([](Diagram& diagram) { diagram.AddShape(Shape::NewNote("note", {300, 40})); });

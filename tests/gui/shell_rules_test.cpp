@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/property_sheet.h"
+#include "settings/generator_mode.h"
 #include "test_support.h"
 
 namespace vexan {
@@ -218,6 +219,31 @@ TEST(ShellRulesTest, DescribeExceptionGivesTheTextTheErrorBoxShows) {
     EXPECT_EQ(describe(42), "The command failed for an unknown reason.");
     EXPECT_EQ(describe(std::runtime_error("")), "The command failed for an unknown reason.");
     EXPECT_EQ(DescribeException(nullptr), "The command failed for an unknown reason.");
+}
+
+}  // namespace
+}  // namespace vexan
+
+namespace vexan {
+namespace {
+
+TEST(ShellRulesTest, SavedNamesGetTheModesExtensionAndDialogsOfferEveryDiagram) {
+    const struct {
+        const char* typed;
+        int mode;
+        const char* saved;
+    } cases[] = {
+        {"/home/t/My MA Cross", kModeEa4, "/home/t/My MA Cross.ea4"},
+        {"/home/t/My MA Cross.ea4", kModeEa4, "/home/t/My MA Cross.ea4"},
+        {"/home/t/ribbon", kModeCi5, "/home/t/ribbon.ci5"},
+        {"/home/t/v1.2", kModeEa5, "/home/t/v1.2.ea5"},
+        {"/home/t.ea4/plan", kModeEa4, "/home/t.ea4/plan.ea4"},  // a folder's extension is not the file's
+        {"/home/t/x.ea4", kModeEa5, "/home/t/x.ea4.ea5"},      // another mode's file is not overwritten
+        {"", kModeEa4, ""},                                      // cancelled
+    };
+    for (const auto& c : cases) EXPECT_EQ(WithModeExtension(c.typed, c.mode), c.saved) << c.typed;
+    EXPECT_EQ(DiagramFileFilter(kModeCi4),
+              "CI Files (*.ci4)|*.ci4|All diagram files (*.ea4;*.ci4;*.ea5;*.ci5)|*.ea4;*.ci4;*.ea5;*.ci5|All files (*)|*");
 }
 
 }  // namespace
