@@ -28,6 +28,7 @@ void GenerateWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes&
         program = ktfx::GenerateModeProgram(input, *request.library, request.mode, request.script,
                                             request.settings->sourceIndent);
     } catch (...) {
+        frame.SetStatusText("Generation failed.", 3);
         prompts.Message(&frame, "ERROR. " + DescribeException(std::current_exception()), "Message");
         return;
     }

@@ -222,7 +222,7 @@ CompileResult WriteAndCompile(const CompileRequest& request) {
     }
 #endif
 
-    std::string report = kReportStart;
+    std::string report;  // the restart hint is put first only when there is a program to restart for
     const char* folderName = vexan::IsIndicatorMode(request.mode) ? "Indicators"
                              : request.script                     ? "Scripts"
                                                                   : "Experts";
@@ -311,6 +311,7 @@ CompileResult WriteAndCompile(const CompileRequest& request) {
         result.state = State::Failed;
         return result;
     }
+    result.report = kReportStart + report;
     result.compiledFile =
         result.sourceFile.substr(0, result.sourceFile.size() - extension.size()) + (mql5 ? ".ex5" : ".ex4");
     result.state = HasZeroCount(report, "warning") ? State::Succeeded : State::Warnings;

@@ -101,7 +101,8 @@ TEST_F(WriteAndCompileTest, VerdictComesFromTheZeroCountsOfTheLog) {
         SCOPED_TRACE(Show(row.shown));
         const CompileResult result = WriteAndCompile(Request(Compiler(row.log)));
         EXPECT_EQ(result.state, row.state);
-        EXPECT_EQ(result.report, kStart + row.shown);
+        // The restart hint comes first only when there is a compiled program.
+        EXPECT_EQ(result.report, (row.state == State::Failed ? "" : kStart) + row.shown);
         EXPECT_EQ(result.compiledFile, row.state == State::Failed ? "" : Path("MQL/Experts/My Strategy.v2.ex4"));
         EXPECT_TRUE(result.messages.empty());
         EXPECT_EQ(result.error, "");
@@ -199,7 +200,7 @@ TEST_F(WriteAndCompileTest, ConsoleOutputIsJudgedWhenNoFreshLogIsWritten) {
         Script("quiet.sh", "printf 'cannot open file\\r\\nResult: 1 errors, 0 warnings\\r\\n'\n");
     const CompileResult result = WriteAndCompile(Request(compiler));
     EXPECT_EQ(result.state, State::Failed);
-    EXPECT_EQ(result.report, kStart + "cannot open file\nResult: 1 errors, 0 warnings\n");
+    EXPECT_EQ(result.report, "cannot open file\nResult: 1 errors, 0 warnings\n");
 }
 
 TEST_F(WriteAndCompileTest, CompilerThatHangsOrCannotRunFails) {
@@ -207,13 +208,12 @@ TEST_F(WriteAndCompileTest, CompilerThatHangsOrCannotRunFails) {
     hanging.timeLimit = std::chrono::milliseconds(300);
     CompileResult result = WriteAndCompile(hanging);
     EXPECT_EQ(result.state, State::Failed);
-    EXPECT_EQ(result.report, kStart + "The compiler did not finish within 300 milliseconds and was stopped.\n");
+    EXPECT_EQ(result.report, "The compiler did not finish within 300 milliseconds and was stopped.\n");
 
     const std::string notExecutable = WriteBytes("plain.sh", "#!/bin/sh\necho 'Result: 0 errors, 0 warnings'\n");
     result = WriteAndCompile(Request(notExecutable));
     EXPECT_EQ(result.state, State::Failed);
-    EXPECT_EQ(result.report.rfind(kStart + "The compiler could not be started: " + notExecutable, 0), 0u)
-        << result.report;
+    EXPECT_EQ(result.report.rfind("The compiler could not be started: " + notExecutable, 0), 0u) << result.report;
     EXPECT_STREQ(CompileStateText(result.state), "Compilation failed.");
 }
 

@@ -620,7 +620,9 @@ TEST_F(GenerateTest, ShowsTheSourceAndTheCompilersVerdict) {
         EXPECT_EQ(SourcePane(), expected);
         EXPECT_TRUE(frame.SourcePane()->GetReadOnly());
         EXPECT_EQ(ReadBytes(Path("MQL/Experts/Capped Martingale.mq4")), expected);
-        EXPECT_EQ(CompilationPane().rfind("Restart your Forex terminal for changes to take effect.", 0), 0u);
+        // The restart hint leads the report only when there is a compiled program to restart for.
+        EXPECT_EQ(CompilationPane().rfind("Restart your Forex terminal for changes to take effect.", 0) == 0,
+                  c.compiled);
         const std::string logLine = std::string(c.log).substr(0, std::string(c.log).find('\r'));
         EXPECT_NE(CompilationPane().find(logLine), std::string::npos) << CompilationPane();
         EXPECT_EQ(Status(3), c.verdict);
@@ -653,7 +655,7 @@ TEST_F(GenerateTest, ReportsWhatStopsGeneration) {
          true,
          MainFrm::ID_GENERATE_TOOL,
          {"ERROR. Diagram has to have at least one rounded shape where all other shapes start from."},
-         "Compilation in progress.",
+         "Generation failed.",
          false},
     };
     for (const auto& c : cases) {
