@@ -462,16 +462,19 @@ void MainFrm::NewDiagram() {
     frmNewDiagram dialog(this, applicationDirectory_, GetDefaultExtension(mode_));
     if (prompts_->ShowModal(dialog) != wxID_OK) return;
     const std::string path = dialog.TemplatePath();
-    if (!path.empty()) OpenDiagramFile(path);
+    // The shipped template stays as it is: the new diagram is untitled and Save asks for a name.
+    if (!path.empty()) LoadDiagramFile(path, false);
 }
 
-bool MainFrm::OpenDiagramFile(const std::string& path) {
+bool MainFrm::OpenDiagramFile(const std::string& path) { return LoadDiagramFile(path, true); }
+
+bool MainFrm::LoadDiagramFile(const std::string& path, bool asCurrentFile) {
     WxTextMeasurer measurer;
     LoadOptions options;
     options.measurer = &measurer;
     options.currentSettings = &document_.Get().Settings();
     try {
-        document_.Reset(LoadDiagram(path, options), path);
+        document_.Reset(LoadDiagram(path, options), asCurrentFile ? path : std::string());
     } catch (const std::exception& error) {
         // The failed path never becomes the current file, so Save cannot overwrite it.
         ShowError(std::string(error.what()) + "\n" + path);
@@ -481,7 +484,7 @@ bool MainFrm::OpenDiagramFile(const std::string& path) {
     canvas_->SetToolMode(FrameCanvas::kToolDesign);
     canvas_->DiagramReplaced();
     ShowCanvasSettings();
-    history_.AddFileToHistory(Utf8(path));
+    if (asCurrentFile) history_.AddFileToHistory(Utf8(path));
     UpdateTitle();
     if (const auto mode = ModeAfterOpen(path, mode_)) SwitchMode(*mode);
     return true;

@@ -132,6 +132,8 @@ private:
     void BuildToolbar();
     void BuildPanes();
 
+    // A file opened becomes the current file; a template only gives the diagram its content.
+    bool LoadDiagramFile(const std::string& path, bool asCurrentFile);
     void SetModePaths();
     void ApplyMode();
     bool LoadSettings();

@@ -684,13 +684,13 @@ TEST_F(MainWindowTest, NewAsksThenOpensTheChosenTemplateOrStaysEmpty) {
         bool proceed;        // the "Current diagram will be lost" question
         const char* choose;  // null: OK without choosing
         int answer;
-        size_t shapes;
-        const char* path;
+        size_t shapes;  // 0 with a template: as many as it holds
+        bool fromTemplate;
     } cases[] = {
-        {false, nullptr, wxID_OK, 5, ""},  // No keeps the diagram
-        {true, nullptr, wxID_OK, 0, ""},
-        {true, "Capped Martingale.ea4", wxID_CANCEL, 0, ""},
-        {true, "Capped Martingale.ea4", wxID_OK, 0, "templates/Capped Martingale.ea4"},
+        {false, nullptr, wxID_OK, 5, false},  // No keeps the diagram
+        {true, nullptr, wxID_OK, 0, false},
+        {true, "Capped Martingale.ea4", wxID_CANCEL, 0, false},
+        {true, "Capped Martingale.ea4", wxID_OK, 0, true},
     };
     WriteSettings(Settings());
     MainFrm& frame = Start();
@@ -719,11 +719,22 @@ TEST_F(MainWindowTest, NewAsksThenOpensTheChosenTemplateOrStaysEmpty) {
             EXPECT_NE(std::find(listed.begin(), listed.end(), sample), listed.end());
             for (const auto& name : listed) EXPECT_EQ(fs::path(name).extension(), ".ea4") << name;
         }
-        if (*c.path) {
-            EXPECT_EQ(frame.Document().Path(), ApplicationDirectory() + "/" + c.path);
+        // A diagram made from a template is untitled: Save asks for a name instead of overwriting
+        // the shipped template, and the template does not enter the recent files.
+        EXPECT_EQ(frame.Document().Path(), "");
+        if (c.fromTemplate) {
             EXPECT_GT(frame.Document().Get().ShapeCount(), 0u);
+            EXPECT_EQ(Title(), "Morvane Vexan 7");
+            for (size_t i = 0; i < frame.RecentFiles().GetCount(); ++i)
+                EXPECT_EQ(std::string(frame.RecentFiles().GetHistoryFile(i).utf8_str()).find("templates"),
+                          std::string::npos);
+            const std::string before = ReadBytes(ApplicationDirectory() + "/templates/" + sample);
+            script_->saveName = Path("my copy");
+            Command(wxID_SAVE);
+            EXPECT_EQ(frame.Document().Path(), Path("my copy.ea4"));
+            EXPECT_EQ(ReadBytes(ApplicationDirectory() + "/templates/" + sample), before);
+            script_->saveName = "";
         } else {
-            EXPECT_EQ(frame.Document().Path(), "");
             EXPECT_EQ(frame.Document().Get().ShapeCount(), c.shapes);
         }
         EXPECT_EQ(frame.Document().Modified(), !c.proceed);
