@@ -433,7 +433,26 @@ void MainFrm::ShowOptions() {
 
 void MainFrm::UpdateTitle() { SetTitle(Utf8(WindowTitle(document_.Path(), document_.Modified()))); }
 
-bool MainFrm::ConfirmDiscard() { return prompts_->Ask(this, "Unsaved changes will be lost.", "Confirm"); }
+bool MainFrm::ConfirmDiscard() {
+    if (!document_.Modified()) return true;
+    switch (prompts_->AskToSave(this, "The diagram has unsaved changes. Save them first?", "Vexan")) {
+        case UserPrompts::SaveChoice::Save:
+            return SaveCurrent();
+        case UserPrompts::SaveChoice::DontSave:
+            return true;
+        case UserPrompts::SaveChoice::Cancel:
+            break;
+    }
+    return false;
+}
+
+bool MainFrm::SaveCurrent() { return document_.Path().empty() ? SaveUnderNewName() : SaveDiagramTo(document_.Path()); }
+
+bool MainFrm::SaveUnderNewName() {
+    const std::string path =
+        WithModeExtension(prompts_->SaveFileName(this, "Save EA schema...", DiagramFileFilter(mode_)), mode_);
+    return !path.empty() && SaveDiagramTo(path);
+}
 
 void MainFrm::ShowError(const std::string& message) { prompts_->Message(this, "ERROR. " + message, "Message"); }
 
@@ -511,36 +530,29 @@ bool MainFrm::SaveDiagramTo(const std::string& path) {
 }
 
 void MainFrm::OnNew(wxCommandEvent&) {
-    if (!prompts_->Ask(this, "Current diagram will be lost. Do you want to proceed?", "Vexan", true)) return;
+    if (document_.Modified()) {
+        if (!ConfirmDiscard()) return;
+    } else if (!prompts_->Ask(this, "Current diagram will be lost. Do you want to proceed?", "Vexan", true)) {
+        return;
+    }
     CloseDiagram();
     NewDiagram();
 }
 
 void MainFrm::OnOpen(wxCommandEvent&) {
-    if (document_.Modified() && !ConfirmDiscard()) return;
+    if (!ConfirmDiscard()) return;
     const std::string path = prompts_->OpenFileName(this, "Load EA schema...", DiagramFileFilter(mode_));
     if (path.empty()) return;
     CloseDiagram();
     OpenDiagramFile(path);
 }
 
-void MainFrm::OnSave(wxCommandEvent& event) {
-    if (document_.Path().empty()) {
-        OnSaveAs(event);
-        return;
-    }
-    SaveDiagramTo(document_.Path());
-}
+void MainFrm::OnSave(wxCommandEvent&) { SaveCurrent(); }
 
-void MainFrm::OnSaveAs(wxCommandEvent&) {
-    const std::string path =
-        WithModeExtension(prompts_->SaveFileName(this, "Save EA schema...", DiagramFileFilter(mode_)), mode_);
-    if (path.empty()) return;
-    SaveDiagramTo(path);
-}
+void MainFrm::OnSaveAs(wxCommandEvent&) { SaveUnderNewName(); }
 
 void MainFrm::OnRecentFile(wxCommandEvent& event) {
-    if (document_.Modified() && !ConfirmDiscard()) return;
+    if (!ConfirmDiscard()) return;
     const size_t entry = static_cast<size_t>(event.GetId() - wxID_FILE1);
     if (entry >= history_.GetCount()) return;
     const std::string path = Utf8(history_.GetHistoryFile(entry));
@@ -552,7 +564,7 @@ void MainFrm::OnRecentFile(wxCommandEvent& event) {
 void MainFrm::OnExit(wxCommandEvent&) { Close(false); }
 
 void MainFrm::OnClose(wxCloseEvent& event) {
-    if (event.CanVeto() && document_.Modified() && !ConfirmDiscard()) {
+    if (event.CanVeto() && !ConfirmDiscard()) {
         event.Veto();
         return;
     }

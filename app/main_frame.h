@@ -92,7 +92,10 @@ public:
     void SwitchMode(int mode);
 
     void UpdateTitle();
+    // Modified: Save, Don't Save or Cancel; false when the user cancelled or the save failed.
     bool ConfirmDiscard();
+    bool SaveCurrent();                          // under its file, or a name asked for
+    bool SaveUnderNewName();                     // false when no name was given or the save failed
     void ShowError(const std::string& message);  // "ERROR. " + message, caption "Message"
     void ShowMessage(const std::string& message);
 

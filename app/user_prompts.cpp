@@ -19,6 +19,20 @@ bool UserPrompts::Ask(wxWindow* parent, const std::string& text, const std::stri
     return answer == wxOK || answer == wxYES;
 }
 
+UserPrompts::SaveChoice UserPrompts::AskToSave(wxWindow* parent, const std::string& text, const std::string& caption) {
+    wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption),
+                           wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
+    dialog.SetYesNoCancelLabels("Save", "Don't Save", "Cancel");
+    switch (dialog.ShowModal()) {
+        case wxID_YES:
+            return SaveChoice::Save;
+        case wxID_NO:
+            return SaveChoice::DontSave;
+        default:
+            return SaveChoice::Cancel;
+    }
+}
+
 std::string UserPrompts::OpenFileName(wxWindow* parent, const std::string& message, const std::string& filter) {
     wxFileDialog dialog(parent, wxString::FromUTF8(message), wxGetCwd(), wxEmptyString, wxString::FromUTF8(filter),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, "filedlg");

@@ -12,6 +12,8 @@ namespace vexan {
 
 class UserPrompts {
 public:
+    enum class SaveChoice { Save, DontSave, Cancel };
+
     virtual ~UserPrompts() = default;
 
     // Modal dialogs built by the window (Options, New Diagram); returns wxID_OK or another id.
@@ -20,6 +22,8 @@ public:
     virtual void Message(wxWindow* parent, const std::string& text, const std::string& caption);
     // OK and Cancel (or Yes and No when yesNo); true for OK / Yes.
     virtual bool Ask(wxWindow* parent, const std::string& text, const std::string& caption, bool yesNo = false);
+    // Save, Don't Save and Cancel, for changes that would otherwise be lost.
+    virtual SaveChoice AskToSave(wxWindow* parent, const std::string& text, const std::string& caption);
     // File dialogs with a filter "Label|*.ext"; empty when cancelled.
     virtual std::string OpenFileName(wxWindow* parent, const std::string& message, const std::string& filter);
     virtual std::string SaveFileName(wxWindow* parent, const std::string& message, const std::string& filter);

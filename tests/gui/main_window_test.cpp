@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const std::string kSaveQuestion = "The diagram has unsaved changes. Save them first?";
+
 struct Shown {
     std::string text;
     std::string caption;
@@ -55,6 +58,8 @@ public:
         std::vector<std::string> dialogs;  // titles of the modal dialogs shown
         std::function<int(wxDialog&)> modal = [](wxDialog&) { return wxID_CANCEL; };
         bool answer = true;
+        // Save, Don't Save or Cancel: when unset, answer means Don't Save and its opposite Cancel.
+        std::optional<UserPrompts::SaveChoice> saveChoice;
         std::string openName;
         std::string saveName;
     };
@@ -71,6 +76,11 @@ public:
     bool Ask(wxWindow*, const std::string& text, const std::string& caption, bool) override {
         script_->messages.push_back({text, caption});
         return script_->answer;
+    }
+    SaveChoice AskToSave(wxWindow*, const std::string& text, const std::string& caption) override {
+        script_->messages.push_back({text, caption});
+        if (script_->saveChoice) return *script_->saveChoice;
+        return script_->answer ? SaveChoice::DontSave : SaveChoice::Cancel;
     }
     std::string OpenFileName(wxWindow*, const std::string&, const std::string&) override { return script_->openName; }
     std::string SaveFileName(wxWindow*, const std::string&, const std::string&) override { return script_->saveName; }
@@ -557,7 +567,7 @@ TEST_F(MainWindowTest, FailedOpenLeavesAnEmptyUntitledDocument) {
         script_->openName = Path(c.name);
         Command(wxID_OPEN);
         ASSERT_EQ(script_->messages.size(), 2u);  // the discard question, then the error
-        EXPECT_EQ(script_->messages[0].text, "Unsaved changes will be lost.");
+        EXPECT_EQ(script_->messages[0].text, kSaveQuestion);
         EXPECT_EQ(script_->messages[1].text.rfind(c.message, 0), 0u) << script_->messages[1].text;
         EXPECT_NE(script_->messages[1].text.find(Path(c.name)), std::string::npos);  // names the file
         EXPECT_EQ(script_->messages[1].caption, "Message");
@@ -712,7 +722,8 @@ TEST_F(MainWindowTest, NewAsksThenOpensTheChosenTemplateOrStaysEmpty) {
             return c.answer;
         };
         Command(wxID_NEW);
-        ASSERT_EQ(Messages(), std::vector<std::string>{"Current diagram will be lost. Do you want to proceed?"});
+        // The diagram holds changes, so the question offers to save them.
+        ASSERT_EQ(Messages(), std::vector<std::string>{kSaveQuestion});
         EXPECT_EQ(script_->messages[0].caption, "Vexan");
         EXPECT_EQ(script_->dialogs, c.proceed ? std::vector<std::string>{"New Diagram"} : std::vector<std::string>{});
         if (c.proceed) {
@@ -750,10 +761,22 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksAndCancelKeepsEverything) {
     EXPECT_FALSE(frame.Close(false));
     Yield();
     EXPECT_TRUE(frame.IsShown());
-    ASSERT_EQ(Messages(), std::vector<std::string>{"Unsaved changes will be lost."});
-    EXPECT_EQ(script_->messages[0].caption, "Confirm");
+    ASSERT_EQ(Messages(), std::vector<std::string>{kSaveQuestion});
+    EXPECT_EQ(script_->messages[0].caption, "Vexan");
     EXPECT_EQ(ReadBytes(ConfigPath()), before);
     EXPECT_EQ(frame.Document().Get().ShapeCount(), 5u);
+
+    // Save with no name given keeps the window; with a name it saves and closes.
+    script_->saveChoice = UserPrompts::SaveChoice::Save;
+    script_->saveName = "";
+    EXPECT_FALSE(frame.Close(false));
+    Yield();
+    EXPECT_TRUE(frame.IsShown());
+    script_->saveName = Path("kept");
+    frame.Close(false);
+    wxTheApp->ProcessIdle();
+    frame_ = nullptr;
+    EXPECT_EQ(LoadDiagram(Path("kept.ea4")).ShapeCount(), 5u);
 }
 
 TEST_F(MainWindowTest, ModeSelectorAsksAndCancelKeepsTheDiagram) {

@@ -31,6 +31,10 @@ public:
         shown_.push_back(caption + ": " + text);
     }
     bool Ask(wxWindow*, const std::string&, const std::string&, bool) override { return true; }
+    SaveChoice AskToSave(wxWindow*, const std::string& text, const std::string& caption) override {
+        shown_.push_back(caption + ": " + text);
+        return SaveChoice::DontSave;
+    }
 
 private:
     std::vector<std::string>& shown_;
