@@ -53,17 +53,7 @@ void RemoveFunction(std::string& text, const std::string& signature) {
         if (text[close] == '}' && --depth == 0) break;
     }
     if (close >= text.size()) return;
-    std::size_t end = text.find('\n', close);
-    end = end == std::string::npos ? text.size() : end + 1;
-    if (text.compare(end, 2, "\r\n") == 0) end += 2;
-    std::size_t begin = at;
-    while (begin > 0) {  // the comment lines describing the function go with it
-        const std::size_t previous = begin >= 2 ? text.rfind('\n', begin - 2) : std::string::npos;
-        const std::size_t lineStart = previous == std::string::npos ? 0 : previous + 1;
-        const std::size_t first = text.find_first_not_of(' ', lineStart);
-        if (first >= begin || text.compare(first, 2, "//") != 0) break;
-        begin = lineStart;
-    }
+    const auto [begin, end] = FunctionSpan(text, at, close + 1);
     text.erase(begin, end - begin);
 }
 

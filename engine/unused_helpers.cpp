@@ -145,6 +145,20 @@ std::string LineAt(const std::string& text, std::size_t begin) {
 
 }  // namespace
 
+std::pair<std::size_t, std::size_t> FunctionSpan(const std::string& text, std::size_t lineBegin, std::size_t bodyEnd) {
+    std::size_t begin = lineBegin;
+    while (begin > 0) {
+        const std::size_t previous = begin >= 2 ? text.rfind('\n', begin - 2) : std::string::npos;
+        const std::size_t lineStart = previous == std::string::npos ? 0 : previous + 1;
+        if (LineAt(text, lineStart).rfind("//", 0) != 0) break;
+        begin = lineStart;
+    }
+    std::size_t end = text.find('\n', bodyEnd);
+    end = end == std::string::npos ? text.size() : end + 1;
+    if (text.compare(end, 2, "\r\n") == 0) end += 2;
+    return {begin, end};
+}
+
 std::string DropUnusedHelpers(const std::string& program, const std::string& templateText) {
     if (program.find("\r\n") == std::string::npos) return program;
     const std::string code = CodeOnly(program);
@@ -199,19 +213,8 @@ std::string DropUnusedHelpers(const std::string& program, const std::string& tem
     std::vector<std::pair<std::size_t, std::size_t>> cuts;
     for (const auto& [name, definitions] : helpers) {
         if (reached.count(name)) continue;
-        for (const Function* function : definitions) {
-            std::size_t begin = function->begin;
-            while (begin > 0) {
-                const std::size_t previous = begin >= 2 ? program.rfind('\n', begin - 2) : std::string::npos;
-                const std::size_t lineStart = previous == std::string::npos ? 0 : previous + 1;
-                if (LineAt(program, lineStart).rfind("//", 0) != 0) break;
-                begin = lineStart;
-            }
-            std::size_t end = program.find('\n', function->end);
-            end = end == std::string::npos ? program.size() : end + 1;
-            if (program.compare(end, 2, "\r\n") == 0) end += 2;
-            cuts.emplace_back(begin, end);
-        }
+        for (const Function* function : definitions)
+            cuts.push_back(FunctionSpan(program, function->begin, function->end));
     }
     if (cuts.empty()) return program;
     std::sort(cuts.begin(), cuts.end());
