@@ -183,6 +183,12 @@ void PropertyPanel::Fill(const PropertySheet& sheet) {
     comments_->ChangeValue(Utf8(sheet.comments));
     exported_->Thaw();
     parameters_->Thaw();
+    // The labels are the parameters' names: wide enough to read them, with room left for values.
+    for (wxPropertyGrid* grid : {parameters_, exported_}) {
+        grid->SetSplitterLeft();
+        const int widest = grid->GetClientSize().x * 3 / 5;
+        if (widest > 0 && grid->GetSplitterPosition() > widest) grid->SetSplitterPosition(widest);
+    }
 }
 
 void PropertyPanel::Commit(const ktfx::BlockChange& change) {
