@@ -1,8 +1,7 @@
 #pragma once
 
-// Generate (F7) and Generate Script (F5) as the window runs them: the plain generation and
-// compilation of the core, with the panes cleared first, the compiler run while the window
-// keeps repainting, and every outcome shown.
+// Generate (F7) and Generate Script (F5) as the window runs them: the plain generation of the
+// core, with the panes cleared first, then the compiler started beside the window.
 
 #include <functional>
 #include <string>
@@ -15,6 +14,7 @@ class wxFrame;
 namespace vexan {
 
 class Diagram;
+class CompileRun;
 class OutputPanes;
 class UserPrompts;
 
@@ -27,7 +27,9 @@ struct GenerateRequest {
     std::string diagramPath;
 };
 
-// Status fields 1 (the compiled file) and 3 (the verdict) go to the frame's status bar.
-void GenerateWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes& output, UserPrompts& prompts);
+// Status fields 1 (the compiled file) and 3 (the verdict) go to the frame's status bar; nothing
+// happens while run is compiling.
+void GenerateWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes& output, UserPrompts& prompts,
+                    CompileRun& run);
 
 }  // namespace vexan

@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 
+#include <wx/aboutdlg.h>
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/choice.h>
@@ -13,15 +14,18 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
+#include <wx/versioninfo.h>
 
 #include <optional>
 
 #include "app/block_palette.h"
+#include "app/compile_run.h"
 #include "app/generate_with_ui.h"
 #include "app/options_dialog.h"
 #include "app/output_panes.h"
@@ -113,6 +117,7 @@ MainFrm::MainFrm(const std::string& applicationDirectory, const std::string& use
     GetStatusBar()->SetStatusWidths(4, widths);
     SetStatusText("Ready", 0);
     BuildPanes();
+    compileRun_ = std::make_unique<CompileRun>(*this, *output_, *prompts_);
     {
         wxIcon icon;
         icon.CopyFromBitmap(wxBitmap(DrawWindowIcon().ConvertToImage().Scale(16, 16)));
@@ -123,16 +128,22 @@ MainFrm::MainFrm(const std::string& applicationDirectory, const std::string& use
     documentListener_ = document_.Subscribe([this](const DocumentChange&) { UpdateTitle(); });
     Centre(wxBOTH);
 
-    if (!LoadSettings()) ShowOptions();
+    const bool firstStart = !LoadSettings();
     mode_ = settings_.genMode;
     SetModePaths();
     ApplyMode();
     panes_.Update();
     LoadRecentFiles();
     UpdateTitle();
+    // Shown once the window is on screen, so the dialog is laid out with the theme's sizes.
+    if (firstStart)
+        CallAfter([this] { ShowOptions(true); });
+    else
+        CallAfter([this] { FocusCanvas(); });  // menu shortcuts work before the first click
 }
 
 MainFrm::~MainFrm() {
+    compileRun_.reset();  // ends a running compiler before the panes it reports to go
     document_.Unsubscribe(documentListener_);
     panes_.UnInit();
     // The palette arms the canvas, and the canvas follows the document and the selection, which
@@ -178,10 +189,14 @@ void MainFrm::BuildMenus() {
                           "Toggle Building Blocks Tree View");
     view->AppendCheckItem(ID_TOGGLE_TOOLBAR, "Toggle Building Blocks &Toolbar\tCtrl+4",
                           "Toggle Building Blocks Toolbar View");
+    view->AppendSeparator();
+    view->Append(ID_ZOOM_ACTUAL, "Actual &Size\tCtrl+0", "Show the diagram at 100 %");
+    view->Append(ID_ZOOM_FIT, "Zoom to &Fit\tCtrl+9", "Show the whole diagram");
 
     auto* project = new wxMenu;
     project->Append(ID_GENERATE, "&Generate\tF7", "Generate");
     project->Append(ID_GENERATE_SCRIPT, "&Generate Script\tF5", "Generate Script");
+    project->Append(ID_STOP_COMPILATION, "&Stop Compilation", "End the running compiler");
     project->AppendSeparator();
     project->Append(ID_IMPORT_INDICATOR, "&Import Custom Indicator...\tCtrl+I", "Import Custom Indicator");
     project->Append(ID_DELETE_INDICATOR, "&Delete Custom Indicator...", "Delete Custom Indicator");
@@ -198,6 +213,8 @@ void MainFrm::BuildMenus() {
 
     auto* help = new wxMenu;
     help->Append(wxID_HELP_CONTENTS, "&Documentation...", "Help documentation");
+    help->AppendSeparator();
+    help->Append(wxID_ABOUT, "&About Vexan", "Name, version, licence and libraries");
 
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
@@ -206,6 +223,22 @@ void MainFrm::BuildMenus() {
     bar->Append(project, "&Project");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
+    CollectShortcuts();
+}
+
+void MainFrm::CollectShortcuts() {
+    shortcuts_.clear();
+    std::function<void(wxMenu*)> collect = [&](wxMenu* menu) {
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->GetSubMenu()) {
+                collect(item->GetSubMenu());
+                continue;
+            }
+            const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+            if (accel && accel->IsOk()) shortcuts_.push_back({accel->GetFlags(), accel->GetKeyCode(), item->GetId()});
+        }
+    };
+    for (size_t i = 0; i < GetMenuBar()->GetMenuCount(); ++i) collect(GetMenuBar()->GetMenu(i));
 }
 
 void MainFrm::BuildToolbar() {
@@ -256,8 +289,16 @@ void MainFrm::BuildToolbar() {
     hoverPicker_->SetToolTip("Set hover color");
     bar->AddControl(hoverPicker_);
     scaleSlider_ = new wxSlider(bar, ID_SCALE_SLIDER, 50, 2, 99, wxDefaultPosition, wxSize(100, -1), wxSL_HORIZONTAL);
-    scaleSlider_->SetToolTip("Set canvas scale");
+    scaleSlider_->SetToolTip("Set canvas scale (double click: 100 %)");
+    scaleSlider_->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) {
+        wxCommandEvent actual(wxEVT_MENU, ID_ZOOM_ACTUAL);
+        ProcessWindowEvent(actual);
+    });
     bar->AddControl(scaleSlider_);
+    // Wide enough for "198 %" so the tool bar does not shift while zooming.
+    zoomLabel_ = new wxStaticText(bar, wxID_ANY, "100 %", wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    zoomLabel_->SetMinSize(wxSize(zoomLabel_->GetTextExtent("198 %  ").x, -1));
+    bar->AddControl(zoomLabel_);
     bar->AddCheckTool(ID_GRID, "Grid", DrawToolPicture(ToolPicture::Grid), wxNullBitmap, "Show/hide grid");
     bar->AddSeparator();
     modeSelector_ = new wxChoice(bar, ID_MODE_SELECTOR, wxDefaultPosition, wxSize(230, -1));
@@ -283,7 +324,8 @@ void MainFrm::BuildPanes() {
         if (GetToolBar()) GetToolBar()->UpdateWindowUI();
     };
     canvas_->onScaleChanged = [this](double scale) {
-        if (scaleSlider_) scaleSlider_->SetValue(static_cast<int>(scale * 50));
+        if (scaleSlider_) scaleSlider_->SetValue(static_cast<int>(std::lround(scale * 50)));
+        ShowZoom(scale);
     };
     auto* hostSizer = new wxBoxSizer(wxVERTICAL);
     hostSizer->Add(canvas_, 1, wxEXPAND);
@@ -408,17 +450,22 @@ void MainFrm::SaveRecentFiles() {
     config.Flush();
 }
 
-void MainFrm::ShowOptions() {
+void MainFrm::ShowOptions(bool firstStart) {
     frmOptions dialog(this, *prompts_);
     dialog.SetMt4Compiler(settings_.mqCompiler4);
     dialog.SetMt5Compiler(settings_.mqCompiler5);
     dialog.SetOutputFolder(settings_.outputRootDir);
+    dialog.SetOutputFolder5(settings_.outputRootDir5);
     dialog.SetIndentation(settings_.sourceIndent);
     dialog.SetMode(mode_);
-    if (prompts_->ShowModal(dialog) != wxID_OK) return;
+    if (firstStart && settings_.mqCompiler4.empty() && settings_.mqCompiler5.empty()) dialog.Detect(true);
+    const bool confirmed = prompts_->ShowModal(dialog) == wxID_OK;
+    FocusCanvas();
+    if (!confirmed) return;
     settings_.mqCompiler4 = dialog.Mt4Compiler();
     settings_.mqCompiler5 = dialog.Mt5Compiler();
     settings_.outputRootDir = dialog.OutputFolder();
+    settings_.outputRootDir5 = dialog.OutputFolder5();
     settings_.sourceIndent = dialog.Indentation();
     const int chosen = ModeAfterOptions(dialog.ChosenItem(), mode_);
     SaveSettings();
@@ -511,7 +558,8 @@ bool MainFrm::LoadDiagramFile(const std::string& path, bool asCurrentFile) {
 
 void MainFrm::ShowCanvasSettings() {
     const CanvasSettings& settings = document_.Get().Settings();
-    scaleSlider_->SetValue(static_cast<int>(settings.scale * 50));
+    scaleSlider_->SetValue(static_cast<int>(std::lround(settings.scale * 50)));
+    ShowZoom(settings.scale);
     hoverPicker_->SetColour(ToolkitColour(settings.hoverColour));
     grid_ = settings.GridShown();
     GetToolBar()->ToggleTool(ID_GRID, grid_);
@@ -564,6 +612,15 @@ void MainFrm::OnRecentFile(wxCommandEvent& event) {
 void MainFrm::OnExit(wxCommandEvent&) { Close(false); }
 
 void MainFrm::OnClose(wxCloseEvent& event) {
+    if (compileRun_->Running()) {
+        if (event.CanVeto() &&
+            !prompts_->Ask(this, "A compilation is in progress. Stop it and close the window?", "Vexan", true)) {
+            event.Veto();
+            return;
+        }
+        compileRun_->Stop();
+        compileRun_->Wait();
+    }
     if (event.CanVeto() && !ConfirmDiscard()) {
         event.Veto();
         return;
@@ -682,7 +739,27 @@ void MainFrm::OnUpdateTool(wxUpdateUIEvent& event) {
         event.Enable(false);
 }
 
-void MainFrm::OnScale(wxScrollEvent&) { canvas_->SetScale(scaleSlider_->GetValue() / 50.0); }
+void MainFrm::OnScale(wxScrollEvent&) {
+    canvas_->SetScale(scaleSlider_->GetValue() / 50.0);
+    ShowZoom(canvas_->Scale());
+}
+
+void MainFrm::ShowZoom(double scale) {
+    if (zoomLabel_) zoomLabel_->SetLabel(Utf8(ZoomText(scale)));
+}
+
+void MainFrm::OnZoomActual(wxCommandEvent&) {
+    canvas_->SetScale(1.0);
+    scaleSlider_->SetValue(50);
+    ShowZoom(canvas_->Scale());
+}
+
+// The slider's largest value is the largest scale fitting may choose.
+void MainFrm::OnZoomFit(wxCommandEvent&) { canvas_->ZoomToFit(scaleSlider_->GetMax() / 50.0); }
+
+void MainFrm::FocusCanvas() {
+    if (canvas_) canvas_->SetFocus();
+}
 
 void MainFrm::OnHoverColour(wxColourPickerEvent& event) { canvas_->SetHoverColour(ModelColour(event.GetColour())); }
 
@@ -701,7 +778,6 @@ void MainFrm::OnModeSelector(wxCommandEvent&) {
 
 void MainFrm::OnGenerate(wxCommandEvent&) { Generate(false); }
 void MainFrm::OnGenerateScript(wxCommandEvent&) { Generate(true); }
-void MainFrm::OnUpdateGenerateScript(wxUpdateUIEvent& event) { event.Enable(!IsIndicatorMode(mode_)); }
 void MainFrm::OnOptions(wxCommandEvent&) { ShowOptions(); }
 
 void MainFrm::Generate(bool script) {
@@ -712,7 +788,69 @@ void MainFrm::Generate(bool script) {
     request.mode = mode_;
     request.script = script;
     request.diagramPath = document_.Path();
-    GenerateWithUI(request, *this, *output_, *prompts_);
+    GenerateWithUI(request, *this, *output_, *prompts_, *compileRun_);
+}
+
+void MainFrm::OnStopCompilation(wxCommandEvent&) { compileRun_->Stop(); }
+
+void MainFrm::OnUpdateStopCompilation(wxUpdateUIEvent& event) { event.Enable(compileRun_->Running()); }
+
+// One compiler at a time; the diagram may still be edited meanwhile.
+void MainFrm::OnUpdateGenerate(wxUpdateUIEvent& event) { event.Enable(!compileRun_->Running()); }
+
+void MainFrm::OnUpdateGenerateScript(wxUpdateUIEvent& event) {
+    event.Enable(!IsIndicatorMode(mode_) && !compileRun_->Running());
+}
+
+void MainFrm::OnCharHook(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && compileRun_->Running()) {
+        compileRun_->Stop();
+        return;
+    }
+    int flags = 0;
+    if (event.AltDown()) flags |= wxACCEL_ALT;
+    if (event.RawControlDown()) flags |= wxACCEL_CTRL;
+    if (event.ShiftDown()) flags |= wxACCEL_SHIFT;
+    int key = event.GetKeyCode();
+    if (key >= 'a' && key <= 'z') key += 'A' - 'a';
+    wxWindow* focus = FindFocus();
+    // Text panes and the property grid's editors keep their own editing keys.
+    const bool inText = focus && (dynamic_cast<wxTextEntryBase*>(focus) || dynamic_cast<wxPropertyGrid*>(focus) ||
+                                  dynamic_cast<wxPropertyGrid*>(focus->GetParent()));
+    if (!(inText && TextPaneKeepsKey(flags, key)))
+        for (const Shortcut& shortcut : shortcuts_)
+            if (shortcut.flags == flags && shortcut.key == key && RunShortcut(shortcut.id)) return;
+    event.Skip();
+}
+
+// As the menu would: only when the command is enabled at the moment.
+bool MainFrm::RunShortcut(int id) {
+    wxUpdateUIEvent update(id);
+    update.SetEventObject(this);
+    ProcessWindowEvent(update);
+    if (update.GetSetEnabled() && !update.GetEnabled()) return true;  // swallowed like a greyed-out item
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(this);
+    ProcessWindowEvent(command);
+    return true;
+}
+
+void MainFrm::OnAbout(wxCommandEvent&) {
+    const AboutFacts facts = About();
+    wxAboutDialogInfo info;
+    info.SetName(Utf8(facts.name));
+    info.SetVersion(Utf8(facts.version));
+    info.SetDescription(Utf8(facts.description));
+    info.SetCopyright(Utf8(facts.copyright));
+    std::string libraries;
+    for (const std::string& library : facts.libraries) libraries += library + "\n";
+    libraries += Utf8(wxGetLibraryVersionInfo().GetVersionString()) + "\n";
+    info.SetLicence(Utf8(facts.licence + "\n\nLibraries used:\n" + libraries));
+    info.SetIcon(GetIcon());
+    if (showAbout)
+        showAbout(this, info);
+    else
+        wxAboutBox(info, this);
 }
 
 void MainFrm::OnHelp(wxCommandEvent&) {
@@ -764,6 +902,14 @@ wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
     EVT_MENU(MainFrm::ID_GENERATE_TOOL, MainFrm::OnGenerate)
     EVT_MENU(MainFrm::ID_GENERATE_SCRIPT, MainFrm::OnGenerateScript)
     EVT_UPDATE_UI(MainFrm::ID_GENERATE_SCRIPT, MainFrm::OnUpdateGenerateScript)
+    EVT_UPDATE_UI(MainFrm::ID_GENERATE, MainFrm::OnUpdateGenerate)
+    EVT_UPDATE_UI(MainFrm::ID_GENERATE_TOOL, MainFrm::OnUpdateGenerate)
+    EVT_MENU(MainFrm::ID_STOP_COMPILATION, MainFrm::OnStopCompilation)
+    EVT_UPDATE_UI(MainFrm::ID_STOP_COMPILATION, MainFrm::OnUpdateStopCompilation)
+    EVT_MENU(MainFrm::ID_ZOOM_ACTUAL, MainFrm::OnZoomActual)
+    EVT_MENU(MainFrm::ID_ZOOM_FIT, MainFrm::OnZoomFit)
+    EVT_MENU(wxID_ABOUT, MainFrm::OnAbout)
+    EVT_CHAR_HOOK(MainFrm::OnCharHook)
     EVT_MENU(MainFrm::ID_OPTIONS, MainFrm::OnOptions)
     EVT_MENU(wxID_HELP_CONTENTS, MainFrm::OnHelp)
     EVT_MENU_RANGE(MainFrm::ID_TOOLS_FIRST, MainFrm::ID_TOOLS_LAST, MainFrm::OnTool)

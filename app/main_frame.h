@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/user_prompts.h"
 #include "diagram/diagram_document.h"
@@ -18,12 +19,14 @@
 #include "settings/generator_mode.h"
 #include "settings/settings.h"
 
+class wxAboutDialogInfo;
 class wxChoice;
 class wxColourPickerCtrl;
 class wxColourPickerEvent;
 class wxNotebook;
 class wxPropertyGrid;
 class wxSlider;
+class wxStaticText;
 class wxStyledTextCtrl;
 class wxTextCtrl;
 class wxTreeCtrl;
@@ -32,6 +35,7 @@ namespace vexan {
 
 class FrameCanvas;
 class BlockPalette;
+class CompileRun;
 class OutputPanes;
 class PropertyPanel;
 
@@ -57,6 +61,9 @@ public:
         ID_IMPORT_BLOCKS = 1018,
         ID_DELETE_BLOCKS = 1019,
         ID_MODE_SELECTOR = 1020,
+        ID_STOP_COMPILATION = 1021,
+        ID_ZOOM_ACTUAL = 1022,
+        ID_ZOOM_FIT = 1023,
         ID_SCALE_SLIDER = 5136,
         ID_EXPORT_BMP = 6000,
         ID_TOOLS_FIRST = 6001,
@@ -85,8 +92,9 @@ public:
     bool OpenDiagramFile(const std::string& path);  // false: the file could not be read
     bool SaveDiagramTo(const std::string& path);
 
-    // Generate (F7) or Generate Script (F5).
+    // Generate (F7) or Generate Script (F5); the compiler runs on while the window is used.
     void Generate(bool script);
+    CompileRun& Compilation() const { return *compileRun_; }
 
     // Mode switch: the selector (asks), Options (no question), a loaded file (no question).
     void SwitchMode(int mode);
@@ -99,7 +107,8 @@ public:
     void ShowError(const std::string& message);  // "ERROR. " + message, caption "Message"
     void ShowMessage(const std::string& message);
 
-    void ShowOptions();
+    void ShowOptions(bool firstStart = false);
+    void FocusCanvas();
 
     // State the other parts and the tests read.
     int Mode() const { return mode_; }
@@ -118,6 +127,7 @@ public:
     wxAuiManager& Panes() { return panes_; }
     wxChoice* ModeSelector() const { return modeSelector_; }
     wxSlider* ScaleSlider() const { return scaleSlider_; }
+    wxStaticText* ZoomLabel() const { return zoomLabel_; }
     wxColourPickerCtrl* HoverPicker() const { return hoverPicker_; }
     bool GridShown() const { return grid_; }
     int ToolMode() const;
@@ -129,6 +139,7 @@ public:
     std::function<PictureChoice(wxWindow*)> choosePictureFile = AskPictureFile;
     std::function<bool(wxWindow*, wxPrintout&, wxPageSetupDialogData&)> runPrinter = PrintDiagram;
     std::function<void(wxWindow*, wxPageSetupDialogData&)> setupPage = AskPageSetup;
+    std::function<void(wxWindow*, const wxAboutDialogInfo&)> showAbout;
 
 private:
     void BuildMenus();
@@ -144,6 +155,9 @@ private:
     void LoadRecentFiles();
     void SaveRecentFiles();
     void ShowCanvasSettings();
+    void ShowZoom(double scale);
+    void CollectShortcuts();
+    bool RunShortcut(int id);
 
     void OnClose(wxCloseEvent& event);
     void OnNew(wxCommandEvent& event);
@@ -176,6 +190,13 @@ private:
     void OnGenerateScript(wxCommandEvent& event);
     void OnUpdateGenerateScript(wxUpdateUIEvent& event);
     void OnOptions(wxCommandEvent& event);
+    void OnStopCompilation(wxCommandEvent& event);
+    void OnUpdateStopCompilation(wxUpdateUIEvent& event);
+    void OnUpdateGenerate(wxUpdateUIEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnZoomActual(wxCommandEvent& event);
+    void OnZoomFit(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
     void OnTool(wxCommandEvent& event);
     void OnUpdateTool(wxUpdateUIEvent& event);
@@ -202,12 +223,20 @@ private:
 
     FrameCanvas* canvas_ = nullptr;
     std::unique_ptr<OutputPanes> output_;
+    std::unique_ptr<CompileRun> compileRun_;
     PropertySync propertySync_;  // cleared while the expression dialog edits a value
     std::unique_ptr<PropertyPanel> properties_;
     std::unique_ptr<BlockPalette> palette_;
     wxChoice* modeSelector_ = nullptr;
     wxColourPickerCtrl* hoverPicker_ = nullptr;
     wxSlider* scaleSlider_ = nullptr;
+    wxStaticText* zoomLabel_ = nullptr;
+    struct Shortcut {
+        int flags;
+        int key;
+        int id;
+    };
+    std::vector<Shortcut> shortcuts_;  // the menus' accelerators, routed whatever has the focus
 
     wxDECLARE_EVENT_TABLE();
 };

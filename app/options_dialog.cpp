@@ -9,9 +9,13 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
 
 #include "app/shell_rules.h"
 #include "app/user_prompts.h"
+#include "settings/metatrader_search.h"
 
 namespace vexan {
 
@@ -31,13 +35,53 @@ wxBoxSizer* Row(wxSizer* outer) {
 }
 
 const int kControl = wxALL | wxALIGN_CENTER_VERTICAL;
-// Wide enough for "MetaTrader4 compiler : " on one line in GTK's default font.
-const int kLabelWidth = 170;
+// Wide enough for "MetaTrader4 MQL folder : " on one line in GTK's default font.
+const int kLabelWidth = 190;
+const int kFieldWidth = 550;
+
+#ifdef _WIN32
+const char* const kFolderHint4 =
+    "path to MQL4 folder: C:\\Users\\your_name\\AppData\\Roaming\\MetaQuotes\\Terminal\\####\\MQL4";
+const char* const kFolderHint5 =
+    "path to MQL5 folder: C:\\Users\\your_name\\AppData\\Roaming\\MetaQuotes\\Terminal\\####\\MQL5 "
+    "(empty: the MetaTrader4 folder)";
+#else
+const char* const kFolderHint4 =
+    "path to MQL4 folder, under Wine: ~/.wine/drive_c/users/your_name/AppData/Roaming/MetaQuotes/Terminal/####/MQL4";
+const char* const kFolderHint5 =
+    "path to MQL5 folder, under Wine: ~/.wine/drive_c/users/your_name/AppData/Roaming/MetaQuotes/Terminal/####/MQL5 "
+    "(empty: the MetaTrader4 folder)";
+#endif
+
+// A path field with its label, its "..." button and the hint line under it.
+wxTextCtrl* PathRows(wxSizer* box, wxWindow* panel, const wxString& label, int textId, int buttonId,
+                     const wxString& hint, wxButton** button) {
+    wxBoxSizer* row = Row(box);
+    row->Add(Label(panel, label, kLabelWidth), 0, kControl, 5);
+    auto* text = new wxTextCtrl(panel, textId);
+    text->SetMinSize(wxSize(kFieldWidth, -1));
+    row->Add(text, 1, kControl, 5);
+    *button = new wxButton(panel, buttonId, "...", wxDefaultPosition, wxSize(40, -1));
+    row->Add(*button, 0, kControl, 5);
+    row = Row(box);
+    row->Add(Label(panel, "", kLabelWidth), 0, kControl, 5);
+    row->Add(Label(panel, hint, kFieldWidth), 0, kControl, 5);
+    return text;
+}
+
+std::string Utf8(const wxTextCtrl* text) { return std::string(text->GetValue().utf8_str()); }
+
+// How a found terminal is offered: compiler and folder, saying which one is missing.
+std::string FoundText(const MetaTraderFound& found) {
+    return (found.compiler.empty() ? std::string("(no compiler found)") : found.compiler) + "   \u2192   " +
+           (found.mqlFolder.empty() ? std::string("(no MQL folder found)") : found.mqlFolder);
+}
 
 }  // namespace
 
 frmOptions::frmOptions(wxWindow* parent, UserPrompts& prompts)
-    : wxDialog(parent, wxID_ANY, "Options", wxDefaultPosition, wxSize(820, 395), wxDEFAULT_DIALOG_STYLE, "dialog"),
+    : wxDialog(parent, wxID_ANY, "Options", wxDefaultPosition, wxSize(820, 395),
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialog"),
       prompts_(prompts) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Options");
@@ -56,47 +100,27 @@ frmOptions::frmOptions(wxWindow* parent, UserPrompts& prompts)
     mode_->Append("Custom Indicator Generator for MetaTrader4 (MQL4)");
     mode_->Append("EA and Script Generator for MetaTrader5 (MQL5)");
     mode_->SetSelection(0);
-    mode_->SetMinSize(wxSize(550, -1));
+    mode_->SetMinSize(wxSize(kFieldWidth, -1));
     row->Add(mode_, 0, kControl, 5);
 
-    row = Row(box);
-    row->Add(Label(panel, "MetaTrader4 compiler : ", kLabelWidth), 0, kControl, 5);
-    mt4_ = new wxTextCtrl(panel, ID_MT4_COMPILER);
-    mt4_->SetMinSize(wxSize(550, -1));
-    row->Add(mt4_, 0, kControl, 5);
-    mt4Browse_ = new wxButton(panel, ID_MT4_COMPILER, "...", wxDefaultPosition, wxSize(40, -1));
-    row->Add(mt4Browse_, 0, kControl, 5);
-    row = Row(box);
-    row->Add(Label(panel, "", kLabelWidth), 0, kControl, 5);
-    row->Add(Label(panel,
-                   "path to metaeditor.exe or metaeditor64.exe file under MT4 Forex terminal installation folder", 540),
-             0, kControl, 5);
+    // Each terminal's folder sits beside its compiler: MetaTrader 4 and 5 have folders of their own.
+    mt4_ = PathRows(box, panel, "MetaTrader4 compiler : ", ID_MT4_COMPILER, ID_MT4_COMPILER,
+                    "path to metaeditor.exe or metaeditor64.exe file under MT4 Forex terminal installation folder",
+                    &mt4Browse_);
+    wxButton* browse = nullptr;
+    output_ = PathRows(box, panel, "MetaTrader4 MQL folder : ", ID_OUTPUT, ID_BROWSE_OUTPUT, kFolderHint4, &browse);
+    mt5_ = PathRows(box, panel, "MetaTrader5 compiler : ", ID_MT5_COMPILER, ID_MT5_COMPILER,
+                    "path to metaeditor.exe or metaeditor64.exe file under MT5 Forex terminal installation folder",
+                    &mt5Browse_);
+    output5_ = PathRows(box, panel, "MetaTrader5 MQL folder : ", ID_OUTPUT5, ID_BROWSE_OUTPUT5, kFolderHint5, &browse);
 
-    row = Row(box);
-    row->Add(Label(panel, "MetaTrader5 compiler : ", kLabelWidth), 0, kControl, 5);
-    mt5_ = new wxTextCtrl(panel, ID_MT5_COMPILER);
-    mt5_->SetMinSize(wxSize(550, -1));
-    row->Add(mt5_, 0, kControl, 5);
-    mt5Browse_ = new wxButton(panel, ID_MT5_COMPILER, "...", wxDefaultPosition, wxSize(40, -1));
-    row->Add(mt5Browse_, 0, kControl, 5);
+#ifndef _WIN32
     row = Row(box);
     row->Add(Label(panel, "", kLabelWidth), 0, kControl, 5);
-    row->Add(Label(panel,
-                   "path to metaeditor.exe or metaeditor64.exe file under MT5 Forex terminal installation folder", 540),
+    row->Add(new wxButton(panel, ID_DETECT, "Detect"), 0, kControl, 5);
+    row->Add(Label(panel, "Looks for MetaTrader in the Wine prefixes of this user (~/.wine, $WINEPREFIX, ~/.*)", 480),
              0, kControl, 5);
-
-    row = Row(box);
-    row->Add(Label(panel, "Output path : ", kLabelWidth), 0, kControl, 5);
-    output_ = new wxTextCtrl(panel, ID_OUTPUT);
-    output_->SetMinSize(wxSize(550, -1));
-    row->Add(output_, 0, kControl, 5);
-    row = Row(box);
-    row->Add(Label(panel, "", kLabelWidth), 0, kControl, 5);
-    row->Add(Label(panel,
-                   "path to MQL folder: C:\\Users\\your_name\\AppData\\Roaming\\MetaQuotes\\Terminal\\####\\MQL4 or "
-                   "...\\MQL5",
-                   540),
-             0, kControl, 5);
+#endif
 
     box->Add(new wxStaticLine(panel), 0, wxEXPAND | wxALL, 5);
 
@@ -110,10 +134,9 @@ frmOptions::frmOptions(wxWindow* parent, UserPrompts& prompts)
 
     top->Add(box, 1, wxEXPAND | wxALL, 5);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 5);
-    SetSizer(top);
-    // 820 by 395 unless the theme's controls need more room.
-    const wxSize needed = top->GetMinSize() + (GetSize() - GetClientSize());
-    SetSize(wxSize(std::max(820, needed.x), std::max(395, needed.y)));
+    // The content decides the least size, so no row is ever cut off; 820 by 395 at the least.
+    SetSizerAndFit(top);
+    SetSize(wxSize(std::max(820, GetSize().x), std::max(395, GetSize().y)));
     Layout();
     Centre(wxBOTH);
 }
@@ -123,7 +146,9 @@ std::string frmOptions::Mt4Compiler() const { return std::string(mt4_->GetValue(
 void frmOptions::SetMt5Compiler(const std::string& path) { mt5_->SetValue(wxString::FromUTF8(path)); }
 std::string frmOptions::Mt5Compiler() const { return std::string(mt5_->GetValue().utf8_str()); }
 void frmOptions::SetOutputFolder(const std::string& path) { output_->SetValue(wxString::FromUTF8(path)); }
-std::string frmOptions::OutputFolder() const { return std::string(output_->GetValue().utf8_str()); }
+std::string frmOptions::OutputFolder() const { return Utf8(output_); }
+void frmOptions::SetOutputFolder5(const std::string& path) { output5_->SetValue(wxString::FromUTF8(path)); }
+std::string frmOptions::OutputFolder5() const { return Utf8(output5_); }
 
 void frmOptions::SetIndentation(int width) {
     if (const auto item = IndentItemOf(width)) indent_->SetSelection(*item);
@@ -164,11 +189,59 @@ void frmOptions::OnBrowse(wxCommandEvent& event) {
     (mt5 ? mt5_ : mt4_)->SetValue(wxString::FromUTF8(path));
 }
 
+void frmOptions::OnBrowseFolder(wxCommandEvent& event) {
+    wxTextCtrl* field = event.GetId() == ID_BROWSE_OUTPUT5 ? output5_ : output_;
+    const std::string path = prompts_.FolderName(this, "MQL Folder", Utf8(field));
+    if (!path.empty()) field->SetValue(wxString::FromUTF8(path));
+}
+
+void frmOptions::OnDetect(wxCommandEvent&) { Detect(false); }
+
+void frmOptions::Detect(bool quiet) {
+    const char* home = std::getenv("HOME");
+    const char* winePrefix = std::getenv("WINEPREFIX");
+    const std::vector<std::string> prefixes = WinePrefixes(home ? home : "", winePrefix ? winePrefix : "");
+    const std::vector<MetaTraderFound> found = FindMetaTrader(prefixes);
+    for (const int terminal : {4, 5}) {
+        std::vector<MetaTraderFound> offered;
+        std::copy_if(found.begin(), found.end(), std::back_inserter(offered),
+                     [terminal](const MetaTraderFound& f) { return f.terminal == terminal; });
+        if (offered.empty()) continue;
+        int chosen = 0;
+        if (offered.size() > 1) {
+            std::vector<std::string> items;
+            for (const MetaTraderFound& f : offered) items.push_back(FoundText(f));
+            chosen = prompts_.Choose(this,
+                                     "MetaTrader " + std::to_string(terminal) +
+                                         " was found more than once. Which one should programs be compiled with?",
+                                     "Detect MetaTrader", items);
+            if (chosen < 0) continue;
+        }
+        const MetaTraderFound& use = offered[static_cast<std::size_t>(chosen)];
+        if (!use.compiler.empty()) (terminal == 4 ? mt4_ : mt5_)->SetValue(wxString::FromUTF8(use.compiler));
+        if (!use.mqlFolder.empty()) (terminal == 4 ? output_ : output5_)->SetValue(wxString::FromUTF8(use.mqlFolder));
+    }
+    if (found.empty() && !quiet) {
+        std::string where;
+        for (const std::string& prefix : prefixes) where += "\n" + prefix;
+        prompts_.Message(this,
+                         prefixes.empty()
+                             ? "No Wine prefix was found in your home folder. Install MetaTrader with Wine, or set "
+                               "the compiler and MQL folder paths by hand."
+                             : "No MetaTrader was found in these Wine prefixes:" + where +
+                                   "\n\nInstall MetaTrader with Wine, or set the compiler and MQL folder paths by hand.",
+                         "Vexan");
+    }
+}
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(frmOptions, wxDialog)
     EVT_CHOICE(frmOptions::ID_MODE, frmOptions::OnModeChosen)
     EVT_BUTTON(frmOptions::ID_MT4_COMPILER, frmOptions::OnBrowse)
     EVT_BUTTON(frmOptions::ID_MT5_COMPILER, frmOptions::OnBrowse)
+    EVT_BUTTON(frmOptions::ID_BROWSE_OUTPUT, frmOptions::OnBrowseFolder)
+    EVT_BUTTON(frmOptions::ID_BROWSE_OUTPUT5, frmOptions::OnBrowseFolder)
+    EVT_BUTTON(frmOptions::ID_DETECT, frmOptions::OnDetect)
 wxEND_EVENT_TABLE()
 // clang-format on
 

@@ -1,5 +1,8 @@
 #include "app/shell_rules.h"
 
+#include <sqlite3.h>
+
+#include <cmath>
 #include <filesystem>
 #include <new>
 
@@ -84,6 +87,28 @@ std::string DescribeException(std::exception_ptr error) {
     } catch (...) {
     }
     return "The command failed for an unknown reason.";
+}
+
+std::string ZoomText(double scale) {
+    return std::to_string(static_cast<long>(std::lround(scale * 100))) + " %";
+}
+
+bool TextPaneKeepsKey(int flags, int key) {
+    const int ctrlOnly = 2;
+    return flags == ctrlOnly && std::string("ACVXYZ").find(static_cast<char>(key)) != std::string::npos && key != 0;
+}
+
+AboutFacts About() {
+    AboutFacts facts;
+    facts.name = "Vexan";
+    facts.version = VEXAN_VERSION;
+    facts.description =
+        "Visual strategy builder for MetaTrader 4 and 5: draw a flow diagram, get the MQL source of an Expert "
+        "Advisor, Script or Custom Indicator, compiled by MetaEditor.";
+    facts.copyright = "Copyright (c) 2026 the Vexan developers";
+    facts.licence = VEXAN_LICENCE;
+    facts.libraries.push_back(std::string("SQLite ") + sqlite3_libversion());
+    return facts;
 }
 
 }  // namespace vexan

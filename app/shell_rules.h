@@ -7,6 +7,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/compile.h"
 #include "settings/settings.h"
@@ -56,6 +57,25 @@ std::string WithModeExtension(const std::string& path, int mode);
 // The text the error box shows for an exception that reached a command or the event loop:
 // its message, or a plain sentence for one without (out of memory, not a standard exception).
 std::string DescribeException(std::exception_ptr error);
+
+// The zoom shown beside the scale slider: "100 %".
+std::string ZoomText(double scale);
+
+// Menu shortcuts work whatever pane has the focus, except the editing keys a text pane keeps
+// for itself (Ctrl with A, C, V, X, Y or Z). Flags are the accelerator flags (Alt 1, Ctrl 2,
+// Shift 4); key is the key code, capital letters for letters.
+bool TextPaneKeepsKey(int flags, int key);
+
+// Help > About.
+struct AboutFacts {
+    std::string name;
+    std::string version;
+    std::string description;
+    std::string copyright;
+    std::string licence;
+    std::vector<std::string> libraries;  // "SQLite 3.40.1" and so on; the window adds its toolkit's
+};
+AboutFacts About();
 
 // The File menu lists at most this many recent files.
 inline constexpr int kRecentFileCount = 9;

@@ -1,6 +1,8 @@
 #include "app/user_prompts.h"
 
+#include <wx/choicdlg.h>
 #include <wx/dialog.h>
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
@@ -43,6 +45,19 @@ std::string UserPrompts::SaveFileName(wxWindow* parent, const std::string& messa
     wxFileDialog dialog(parent, wxString::FromUTF8(message), wxGetCwd(), wxEmptyString, wxString::FromUTF8(filter),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
     return dialog.ShowModal() == wxID_OK ? std::string(dialog.GetPath().utf8_str()) : std::string();
+}
+
+std::string UserPrompts::FolderName(wxWindow* parent, const std::string& message, const std::string& start) {
+    wxDirDialog dialog(parent, wxString::FromUTF8(message), wxString::FromUTF8(start), wxDD_DEFAULT_STYLE);
+    return dialog.ShowModal() == wxID_OK ? std::string(dialog.GetPath().utf8_str()) : std::string();
+}
+
+int UserPrompts::Choose(wxWindow* parent, const std::string& message, const std::string& caption,
+                        const std::vector<std::string>& items) {
+    wxArrayString choices;
+    for (const std::string& item : items) choices.Add(wxString::FromUTF8(item));
+    wxSingleChoiceDialog dialog(parent, wxString::FromUTF8(message), wxString::FromUTF8(caption), choices);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetSelection() : -1;
 }
 
 }  // namespace vexan

@@ -4,6 +4,7 @@
 // tests can answer them and read what the user would have seen.
 
 #include <string>
+#include <vector>
 
 class wxDialog;
 class wxWindow;
@@ -27,6 +28,11 @@ public:
     // File dialogs with a filter "Label|*.ext"; empty when cancelled.
     virtual std::string OpenFileName(wxWindow* parent, const std::string& message, const std::string& filter);
     virtual std::string SaveFileName(wxWindow* parent, const std::string& message, const std::string& filter);
+    // A folder picker starting at start; empty when cancelled.
+    virtual std::string FolderName(wxWindow* parent, const std::string& message, const std::string& start);
+    // One of several items; -1 when cancelled.
+    virtual int Choose(wxWindow* parent, const std::string& message, const std::string& caption,
+                       const std::vector<std::string>& items);
 };
 
 }  // namespace vexan

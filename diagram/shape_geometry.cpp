@@ -210,6 +210,23 @@ RealPoint DiagramExtent(const Diagram& diagram) {
     return any ? extent : RealPoint{500, 500};
 }
 
+std::optional<Box> DiagramBounds(const Diagram& diagram) {
+    std::optional<Box> bounds;
+    for (const auto& shape : diagram.Shapes()) {
+        if (!HasBox(*shape)) continue;
+        const Box box = ShapeBox(*shape);
+        bounds = bounds ? Union(*bounds, box) : box;
+    }
+    return bounds;
+}
+
+double FitScale(const Box& content, double viewWidth, double viewHeight, double margin) {
+    if (!(content.width > 0) || !(content.height > 0)) return 1.0;
+    const double width = std::max(viewWidth - 2 * margin, 1.0);
+    const double height = std::max(viewHeight - 2 * margin, 1.0);
+    return std::min(width / content.width, height / content.height);
+}
+
 namespace {
 
 // Blocks and notes, each once; kept shapes hold their position among unparsed properties.

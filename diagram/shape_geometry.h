@@ -76,6 +76,11 @@ std::optional<Box> ArrowBox(const Diagram& diagram, const Shape& line);
 // The drawing's extent from the origin: the right and bottom edge of all shapes, or 500 x 500
 // for an empty diagram.
 RealPoint DiagramExtent(const Diagram& diagram);
+// The smallest box holding every block and note; nothing for a diagram without them.
+std::optional<Box> DiagramBounds(const Diagram& diagram);
+// The scale at which content fits a view of that size with margin pixels on every side;
+// 1 for an empty box.
+double FitScale(const Box& content, double viewWidth, double viewHeight, double margin);
 
 // The six alignments of the tool bar. Middle lines up the vertical centres, Centre the
 // horizontal ones.

@@ -33,7 +33,6 @@ const char* const kPathInvalid =
 const char* const kWriteFailed =
     "Failed to write into output file. You either do not have valid directory or do not have permissions to "
     "create file there.";
-const char* const kWriteEnabled = "Make sure directory is write enabled.";
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -159,6 +158,28 @@ std::optional<fs::file_time_type> WriteTime(const std::string& path) {
     return time;
 }
 
+// Empty, or why the program could not be written. The terminal's MQL folder must exist; its
+// Experts, Scripts or Indicators folder is created when a fresh terminal lacks it, but nothing
+// above it, so a mistyped folder is not silently made.
+std::string WriteProgram(const CompileRequest& request, const std::string& folder, const std::string& file) {
+    const char* terminal = vexan::IsMql5(request.mode) ? "MetaTrader 5" : "MetaTrader 4";
+    if (request.outputRootDir.empty())
+        return std::string("No MQL folder is set for ") + terminal + ". Set it via Options screen.";
+    std::error_code error;
+    if (!fs::is_directory(fs::u8path(request.outputRootDir), error))
+        return "The MQL folder " + request.outputRootDir + " does not exist. Make sure directory is write enabled.";
+    if (!fs::is_directory(fs::u8path(folder), error)) {
+        fs::create_directory(fs::u8path(folder), error);
+        if (error) return "The folder " + folder + " could not be created: " + error.message() + ".";
+    }
+    try {
+        ktco::WriteFileAtomic(file, request.programText);
+    } catch (const ktco::ExceptionCo& e) {
+        return e.Message() + " Make sure directory is write enabled.";
+    }
+    return std::string();
+}
+
 }  // namespace
 
 const char* CompileStateText(State state) {
@@ -169,6 +190,8 @@ const char* CompileStateText(State state) {
             return "Compilation with warnings.";
         case State::Failed:
             return "Compilation failed.";
+        case State::Stopped:
+            return "Compilation stopped.";
         case State::NotStarted:
             break;
     }
@@ -237,19 +260,10 @@ CompileResult WriteAndCompile(const CompileRequest& request) {
     result.sourceFile = ktco::PathJoin(folder, name + extension);
     result.logFile = ktco::PathJoin(folder, name + ".log");
 
-    // An empty output folder would make the path relative to wherever the program runs.
-    bool written = false;
-    if (!request.outputRootDir.empty()) {
-        try {
-            ktco::WriteFileAtomic(result.sourceFile, request.programText);
-            written = true;
-        } catch (const ktco::ExceptionCo&) {
-        }
-    }
-    if (!written) {
+    // One message names the file and why it could not be written.
+    if (const std::string problem = WriteProgram(request, folder, result.sourceFile); !problem.empty()) {
         result.state = State::Failed;
-        result.messages = {kWriteFailed, result.sourceFile};
-        result.error = kWriteEnabled;
+        result.messages = {std::string(kWriteFailed) + "\n\n" + result.sourceFile + "\n" + problem};
         return result;
     }
 
@@ -269,6 +283,7 @@ CompileResult WriteAndCompile(const CompileRequest& request) {
     arguments.push_back("/log");
 
     ktco::AppExecute compiler;
+    compiler.SetStopFlag(request.stop);
     std::string console;
     try {
         compiler.Run(program, arguments, console, request.timeLimit);
@@ -289,6 +304,10 @@ CompileResult WriteAndCompile(const CompileRequest& request) {
             result.state = State::Failed;
             result.report = report + "The compiler did not finish within " + DurationText(request.timeLimit) +
                             " and was stopped.\n";
+            return result;
+        case ktco::AppExecute::Outcome::Stopped:
+            result.state = State::Stopped;
+            result.report = report + "The compilation was stopped.\n";
             return result;
         case ktco::AppExecute::Outcome::Exited:
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -16,10 +17,12 @@ struct CompileRequest {
     std::string diagramPath;    // empty when the diagram was never saved
     // Zero or less means no limit.
     std::chrono::milliseconds timeLimit = std::chrono::minutes(5);
+    // Set from another thread to end the compiler's processes (Stop Compilation).
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct CompileResult {
-    enum class State { NotStarted, Succeeded, Warnings, Failed };
+    enum class State { NotStarted, Succeeded, Warnings, Failed, Stopped };
     State state = State::NotStarted;
     // The Compilation pane's text; empty when the compiler was not run because it could
     // not start or the source could not be written.

@@ -25,7 +25,7 @@ CompileRequest CompileRequestFor(const vexan::Settings& settings, int mode, bool
     request.mode = mode;
     request.compilerPath = overrides.compilerPath ? *overrides.compilerPath
                                                   : (vexan::IsMql5(mode) ? settings.mqCompiler5 : settings.mqCompiler4);
-    request.outputRootDir = overrides.outputRootDir ? *overrides.outputRootDir : settings.outputRootDir;
+    request.outputRootDir = overrides.outputRootDir ? *overrides.outputRootDir : vexan::OutputFolderOf(settings, mode);
     request.diagramPath = diagramPath;
     return request;
 }

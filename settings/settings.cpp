@@ -62,6 +62,10 @@ void EnsureUserDirectory(const std::string& userDirectory) {
 
 std::string SettingsFilePath(const std::string& userDirectory) { return ktco::PathJoin(userDirectory, "config6.ini"); }
 
+const std::string& OutputFolderOf(const Settings& settings, int mode) {
+    return IsMql5(mode) && !settings.outputRootDir5.empty() ? settings.outputRootDir5 : settings.outputRootDir;
+}
+
 Settings LoadSettings(const std::string& path, bool* fileRead) {
     Settings settings;
     ktco::ConfigFile store;
@@ -76,6 +80,7 @@ Settings LoadSettings(const std::string& path, bool* fileRead) {
     settings.mqCompiler4 = store.GetString("mqCompiler4");
     settings.mqCompiler5 = store.GetString("mqCompiler5");
     settings.outputRootDir = store.GetString("outputRootDir");
+    settings.outputRootDir5 = store.GetString("outputRootDir5");
     settings.sourceIndent = std::clamp(store.GetInt("sourceIndent", 4), 0, kMaxSourceIndent);
     settings.lastCodeLibSelected = store.GetString("lastCodeLibSelected");
     const int mode = store.GetInt("genMode", 0);
@@ -98,6 +103,7 @@ void SaveSettings(const Settings& settings, const std::string& path) {
     store.SetString("mqCompiler4", settings.mqCompiler4);
     store.SetString("mqCompiler5", settings.mqCompiler5);
     store.SetString("outputRootDir", settings.outputRootDir);
+    store.SetString("outputRootDir5", settings.outputRootDir5);
     store.SetInt("sourceIndent", settings.sourceIndent);
     store.SetString("lastCodeLibSelected", settings.lastCodeLibSelected);
     store.SetInt("genMode", settings.genMode);

@@ -25,8 +25,14 @@ struct FrameGeometry {
     int height = 0;
 };
 
+// The first-start output folder. Windows shows the template to edit; elsewhere the folder
+// lies inside a Wine prefix nobody can guess, so it starts empty.
+#ifdef _WIN32
 inline const char* const kDefaultOutputRootDir =
     "C:\\Users\\~EDIT THIS~\\AppData\\Roaming\\MetaQuotes\\Terminal\\~EDIT THIS~\\MQL5";
+#else
+inline const char* const kDefaultOutputRootDir = "";
+#endif
 
 // Larger indentation is refused: generation would need memory in proportion to it.
 constexpr int kMaxSourceIndent = 16;
@@ -35,7 +41,8 @@ constexpr int kMaxSourceIndent = 16;
 struct Settings {
     std::string mqCompiler4;
     std::string mqCompiler5;
-    std::string outputRootDir = kDefaultOutputRootDir;
+    std::string outputRootDir = kDefaultOutputRootDir;  // MetaTrader 4's MQL folder, and 5's when the next is empty
+    std::string outputRootDir5;                          // MetaTrader 5's MQL folder
     int sourceIndent = 4;  // 0 to kMaxSourceIndent
     std::string lastCodeLibSelected;
     int genMode = 0;  // always 0 to 3
@@ -43,6 +50,10 @@ struct Settings {
     std::optional<FrameGeometry> frame;  // leave empty while the window is minimised
     std::string auiPerspective;          // empty: keep the default pane layout
 };
+
+// The MQL folder generated programs of the mode go into: "outputRootDir5" for the
+// MetaTrader 5 modes unless it is empty, else "outputRootDir" (all older files hold).
+const std::string& OutputFolderOf(const Settings& settings, int mode);
 
 // Reads config6.ini. A missing or unreadable file gives the first-start values and sets
 // *fileRead to false (the window then shows the Options dialog); it is not an error. In an

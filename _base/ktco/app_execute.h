@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@ namespace ktco {
 // standard input, standard output and error collected as one text in arrival order.
 class AppExecute {
 public:
-    enum class Outcome { Exited, NotStarted, TimedOut };
+    enum class Outcome { Exited, NotStarted, TimedOut, Stopped };
 
     AppExecute() = default;
     virtual ~AppExecute() = default;
@@ -26,12 +27,17 @@ public:
     bool Run(const std::string& program, const std::vector<std::string>& arguments,
              std::string& output, std::chrono::milliseconds timeLimit);
 
+    // While a run watches this flag, another thread may set it to kill the program and every
+    // process it started; the run then ends within a tenth of a second as Stopped.
+    void SetStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
+
     Outcome LastOutcome() const { return outcome_; }
     int LastExitCode() const { return exitCode_; }  // -1 unless the program exited normally
 
 private:
     Outcome outcome_ = Outcome::NotStarted;
     int exitCode_ = -1;
+    const std::atomic<bool>* stop_ = nullptr;
 };
 
 }  // namespace ktco

@@ -168,10 +168,15 @@ private:
     pid_t pid_;
 };
 
-int PollTimeout(bool limited, Clock::time_point deadline) {
-    if (!limited) return -1;
+// How often a stop flag is looked at.
+constexpr milliseconds kStopCheck(100);
+
+int PollTimeout(bool limited, Clock::time_point deadline, bool stoppable) {
+    const int stopWait = stoppable ? static_cast<int>(kStopCheck.count()) : -1;
+    if (!limited) return stopWait;
     const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
-    return static_cast<int>(std::clamp<milliseconds::rep>(left.count(), 0, INT_MAX));
+    const int limitWait = static_cast<int>(std::clamp<milliseconds::rep>(left.count(), 0, INT_MAX));
+    return stoppable ? std::min(limitWait, stopWait) : limitWait;
 }
 
 }  // namespace
@@ -206,16 +211,26 @@ bool AppExecute::Run(const std::string& program, const std::vector<std::string>&
     // Only the child may hold the write end, or the end of its output never shows.
     writeEnd.Close();
 
-    std::vector<char> buffer(64 * 1024);
-    for (;;) {
-        // Checked before every read too, so a program that never stops writing is stopped.
+    // Checked before every read too, so a program that never stops writing is stopped.
+    auto mustEnd = [&]() {
+        if (stop_ && stop_->load()) {
+            child.KillAndReap();
+            outcome_ = Outcome::Stopped;
+            return true;
+        }
         if (limited && Clock::now() >= deadline) {
             child.KillAndReap();
             outcome_ = Outcome::TimedOut;
-            return false;
+            return true;
         }
+        return false;
+    };
+
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        if (mustEnd()) return false;
         pollfd ready{readEnd.Get(), POLLIN, 0};
-        const int count = ::poll(&ready, 1, PollTimeout(limited, deadline));
+        const int count = ::poll(&ready, 1, PollTimeout(limited, deadline, stop_ != nullptr));
         if (count < 0) {
             if (errno == EINTR) continue;
             ThrowSystemError("waiting for output", errno);
@@ -234,19 +249,16 @@ bool AppExecute::Run(const std::string& program, const std::vector<std::string>&
     readEnd.Close();
 
     int status = 0;
-    if (!limited) {
+    if (!limited && !stop_) {
         child.Wait(0, &status);
     } else {
         // Output is closed, so the program is normally about to end: poll it briefly.
         milliseconds pause(1);
         while (!child.Wait(WNOHANG, &status)) {
-            const auto left = deadline - Clock::now();
-            if (left <= Clock::duration::zero()) {
-                child.KillAndReap();
-                outcome_ = Outcome::TimedOut;
-                return false;
-            }
-            std::this_thread::sleep_for(std::min<Clock::duration>(pause, left));
+            if (mustEnd()) return false;
+            Clock::duration wait = pause;
+            if (limited) wait = std::min<Clock::duration>(wait, deadline - Clock::now());
+            if (wait > Clock::duration::zero()) std::this_thread::sleep_for(wait);
             pause = std::min(pause * 2, milliseconds(50));
         }
     }

@@ -133,6 +133,21 @@ void FrameCanvas::SetScale(double scale) {
     Refresh(false);
 }
 
+void FrameCanvas::ZoomToFit(double maxScale) {
+    const std::optional<Box> bounds = DiagramBounds(document_.Get());
+    if (!bounds) return;
+    const wxSize client = GetClientSize();
+    const double margin = 20;
+    SetScale(std::min(FitScale(*bounds, client.x, client.y, margin), maxScale));
+    if (onScaleChanged) onScaleChanged(Scale());
+    const double scale = Scale();
+    int unitX = 1, unitY = 1;
+    GetScrollPixelsPerUnit(&unitX, &unitY);
+    Scroll(int(std::max(0.0, bounds->x * scale - margin)) / std::max(unitX, 1),
+           int(std::max(0.0, bounds->y * scale - margin)) / std::max(unitY, 1));
+    Refresh(false);
+}
+
 void FrameCanvas::SetHoverColour(const Colour& colour) {
     if (colour == document_.Get().Settings().hoverColour) return;
     document_.Adjust([&](Diagram& diagram) {

@@ -56,6 +56,8 @@ public:
     // Scale, hover colour and grid are saved with the diagram but do not mark it modified.
     void SetScale(double scale);  // from the scale slider (slider value / 50)
     double Scale() const;
+    // The scale at which the whole diagram shows (at most maxScale), scrolled to its top left.
+    void ZoomToFit(double maxScale);
     void SetHoverColour(const Colour& colour);
     void SetGrid(bool shown);  // show and snap together
     void DiagramReplaced();    // after New/Open/Close: refresh, scroll to top

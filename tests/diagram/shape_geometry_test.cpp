@@ -143,6 +143,30 @@ TEST(ShapeGeometryTest, SolidHeadPointsAtTheTargetAndRubberBandTakesWholeBoxes) 
     EXPECT_EQ(DiagramExtent(Diagram()), (RealPoint{500, 500}));
 }
 
+// Zoom to fit: the whole diagram, margins kept, the tighter side decides.
+TEST(ShapeGeometryTest, BoundsAndFitScale) {
+    Diagram diagram;
+    EXPECT_FALSE(DiagramBounds(diagram).has_value());
+    diagram.AddShape(BlockAt(100, 40, 50, 50));
+    diagram.AddShape(BlockAt(300, 200, 100, 40));
+    EXPECT_EQ(DiagramBounds(diagram), (Box{100, 40, 300, 200}));
+
+    const struct {
+        Box content;
+        double width, height, margin, scale;
+    } cases[] = {
+        {{0, 0, 300, 200}, 620, 420, 10, 2.0},   // room on both sides: zooms in
+        {{0, 0, 600, 100}, 320, 1000, 10, 0.5},  // too wide
+        {{0, 0, 100, 800}, 1000, 220, 10, 0.25},  // too tall
+        {{0, 0, 0, 0}, 500, 500, 10, 1.0},        // nothing to fit
+        {{0, 0, 100, 100}, 5, 5, 10, 0.01},       // a view smaller than its margins
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.width);
+        EXPECT_DOUBLE_EQ(FitScale(c.content, c.width, c.height, c.margin), c.scale);
+    }
+}
+
 TEST(ShapeGeometryTest, SegmentsAreClippedToTheBox) {
     const Box box{0, 0, 100, 100};
     struct Case {

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "test_support.h"
@@ -174,22 +176,54 @@ TEST_F(WriteAndCompileTest, MissingCompilerStopsBeforeWriting) {
     }
 }
 
-TEST_F(WriteAndCompileTest, UnwritableFolderGivesTheWriteFailureTexts) {
+// One message names the file and the reason; the compiler never runs.
+TEST_F(WriteAndCompileTest, UnwritableFolderGivesOneMessageWithTheReason) {
     const std::string compiler = Compiler("Result: 0 errors, 0 warnings");
-    for (const std::string& root : {Path("no such folder"), std::string()}) {
-        SCOPED_TRACE(root);
+    fs::create_directories(dir_ / "file");
+    WriteBytes("file/Experts", "a file where the Experts folder belongs");
+    const struct {
+        std::string root;
+        std::string reason;
+    } cases[] = {
+        {Path("no such folder"), "The MQL folder " + Path("no such folder") + " does not exist."},
+        {"", "No MQL folder is set for MetaTrader 4. Set it via Options screen."},
+        {Path("file"), "The folder " + Path("file/Experts") + " could not be created: "},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.root);
         CompileRequest request = Request(compiler);
-        request.outputRootDir = root;
+        request.outputRootDir = row.root;
         const CompileResult result = WriteAndCompile(request);
         EXPECT_EQ(result.state, State::Failed);
-        EXPECT_EQ(result.messages, (std::vector<std::string>{
-                                       "Failed to write into output file. You either do not have valid directory or do "
-                                       "not have permissions to create file there.",
-                                       result.sourceFile}));
+        ASSERT_EQ(result.messages.size(), 1u);
+        const std::string& message = result.messages[0];
+        EXPECT_EQ(message.rfind("Failed to write into output file. You either do not have valid directory or do not "
+                                "have permissions to create file there.\n\n" +
+                                    result.sourceFile + "\n",
+                                0),
+                  0u)
+            << message;
+        EXPECT_NE(message.find(row.reason), std::string::npos) << message;
         EXPECT_NE(result.sourceFile.find("My Strategy.v2.mq4"), std::string::npos);
-        EXPECT_EQ(result.error, "Make sure directory is write enabled.");
+        EXPECT_EQ(result.error, "");
         EXPECT_EQ(result.compiledFile, "");
         EXPECT_FALSE(fs::exists(Path("args.txt")));  // the compiler never ran
+    }
+}
+
+// A fresh terminal may lack the program folders; they are made inside the MQL folder only.
+TEST_F(WriteAndCompileTest, MissingProgramFoldersAreCreatedInsideTheMqlFolder) {
+    const std::string compiler = Compiler("Result: 0 errors, 0 warnings");
+    fs::create_directories(dir_ / "Fresh/MQL5");
+    for (const auto& [mode, script, folder] : {std::tuple{2, false, "Experts"}, std::tuple{2, true, "Scripts"},
+                                                std::tuple{3, false, "Indicators"}}) {
+        SCOPED_TRACE(folder);
+        CompileRequest request = Request(compiler, mode, script);
+        request.outputRootDir = Path("Fresh/MQL5");
+        const CompileResult result = WriteAndCompile(request);
+        EXPECT_EQ(result.state, State::Succeeded) << Show(result.messages.empty() ? "" : result.messages[0]);
+        EXPECT_EQ(result.sourceFile, Path(std::string("Fresh/MQL5/") + folder + "/My Strategy.v2.mq5"));
+        EXPECT_EQ(ReadBytes(result.sourceFile), kProgram);
     }
 }
 
@@ -209,6 +243,14 @@ TEST_F(WriteAndCompileTest, CompilerThatHangsOrCannotRunFails) {
     CompileResult result = WriteAndCompile(hanging);
     EXPECT_EQ(result.state, State::Failed);
     EXPECT_EQ(result.report, "The compiler did not finish within 300 milliseconds and was stopped.\n");
+
+    std::atomic<bool> stop{true};  // Stop Compilation before the compiler got far
+    hanging.timeLimit = std::chrono::minutes(5);
+    hanging.stop = &stop;
+    result = WriteAndCompile(hanging);
+    EXPECT_EQ(result.state, State::Stopped);
+    EXPECT_EQ(result.report, "The compilation was stopped.\n");
+    EXPECT_STREQ(CompileStateText(result.state), "Compilation stopped.");
 
     const std::string notExecutable = WriteBytes("plain.sh", "#!/bin/sh\necho 'Result: 0 errors, 0 warnings'\n");
     result = WriteAndCompile(Request(notExecutable));

@@ -208,25 +208,32 @@ namespace ktfx {
 namespace {
 
 // The window and vexan-gen ask the compiler the same way; the command line may override.
-TEST(CompileRequestFor, TakesTheCompilerOfTheModesTerminalUnlessOverridden) {
-    vexan::Settings settings;
-    settings.mqCompiler4 = "/mt4/metaeditor.exe";
-    settings.mqCompiler5 = "/mt5/metaeditor64.exe";
-    settings.outputRootDir = "/mql";
+// MetaTrader 5's folder falls back on the one folder older settings files hold.
+TEST(CompileRequestFor, TakesTheCompilerAndFolderOfTheModesTerminalUnlessOverridden) {
     const struct {
         int mode;
+        const char* folder5;
         CompileOverrides overrides;
         const char* compiler;
         const char* root;
     } cases[] = {
-        {0, {}, "/mt4/metaeditor.exe", "/mql"},
-        {1, {}, "/mt4/metaeditor.exe", "/mql"},
-        {2, {}, "/mt5/metaeditor64.exe", "/mql"},
-        {3, {}, "/mt5/metaeditor64.exe", "/mql"},
-        {2, {std::string("/other/me.exe"), std::string("/out")}, "/other/me.exe", "/out"},
+        {0, "", {}, "/mt4/metaeditor.exe", "/mql"},
+        {1, "", {}, "/mt4/metaeditor.exe", "/mql"},
+        {2, "", {}, "/mt5/metaeditor64.exe", "/mql"},
+        {3, "", {}, "/mt5/metaeditor64.exe", "/mql"},
+        {0, "/mql5", {}, "/mt4/metaeditor.exe", "/mql"},
+        {1, "/mql5", {}, "/mt4/metaeditor.exe", "/mql"},
+        {2, "/mql5", {}, "/mt5/metaeditor64.exe", "/mql5"},
+        {3, "/mql5", {}, "/mt5/metaeditor64.exe", "/mql5"},
+        {2, "/mql5", {std::string("/other/me.exe"), std::string("/out")}, "/other/me.exe", "/out"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.folder5);
+        vexan::Settings settings;
+        settings.mqCompiler4 = "/mt4/metaeditor.exe";
+        settings.mqCompiler5 = "/mt5/metaeditor64.exe";
+        settings.outputRootDir = "/mql";
+        settings.outputRootDir5 = c.folder5;
         const CompileRequest request = CompileRequestFor(settings, c.mode, true, "/d/a.ea4", "text", c.overrides);
         EXPECT_EQ(request.compilerPath, c.compiler);
         EXPECT_EQ(request.outputRootDir, c.root);

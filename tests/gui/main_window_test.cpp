@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/compile_run.h"
 #include "app/main_frame.h"
 #include "app/options_dialog.h"
 #include "diagram/diagram_file.h"
@@ -147,10 +148,12 @@ protected:
         frame_ = nullptr;
     }
 
-    void Command(int id) {
+    // Generate returns while the compiler runs; most tests want its result.
+    void Command(int id, bool waitForCompiler = true) {
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(frame_);
         frame_->GetEventHandler()->ProcessEvent(event);
+        if (waitForCompiler) frame_->Compilation().Wait();
     }
 
     std::string Status(int field) const { return std::string(frame_->GetStatusBar()->GetStatusText(field).utf8_str()); }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/compile_run.h"
 #include "app/main_frame.h"
 #include "screen_grab.h"
 #include "settings/installed_data.h"
@@ -94,10 +95,12 @@ protected:
         return *frame_;
     }
 
-    void Command(int id) {
+    // Generate returns while the compiler runs; most tests want its result.
+    void Command(int id, bool waitForCompiler = true) {
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(frame_);
         frame_->GetEventHandler()->ProcessEvent(event);
+        if (waitForCompiler) frame_->Compilation().Wait();
     }
 
     std::string SourceText() const { return std::string(frame_->SourcePane()->GetText().utf8_str()); }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -186,32 +187,47 @@ TEST(AppExecute, LargeBinaryOutputArrivesIntact) {
     std::remove(path.c_str());
 }
 
-TEST(AppExecute, TimeLimitKillsEverythingTheProgramStarted) {
-    // Each script first prints the process that must be dead afterwards.
-    struct Case {
-        const char* what;
-        const char* script;
-    };
-    const Case cases[] = {
-        {"program runs on", "echo $$; exec sleep 30"},
-        {"grandchild holds the output open", "sleep 30 & echo $!"},
-        {"output closed, program runs on", "sleep 30 >/dev/null 2>&1 & echo $!; exec >/dev/null 2>&1; wait"},
-        {"output never ends", "echo $$; while :; do echo x; done"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        AppExecute app;
-        std::string output = "kept\n";
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(app.Run(kShell, Script(c.script), output, milliseconds(300)));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-        EXPECT_EQ(app.LastOutcome(), Outcome::TimedOut);
-        EXPECT_EQ(app.LastExitCode(), -1);
+// Each script first prints the process that must be dead afterwards.
+struct RunawayCase {
+    const char* what;
+    const char* script;
+};
+const RunawayCase kRunaways[] = {
+    {"program runs on", "echo $$; exec sleep 30"},
+    {"grandchild holds the output open", "sleep 30 & echo $!"},
+    {"output closed, program runs on", "sleep 30 >/dev/null 2>&1 & echo $!; exec >/dev/null 2>&1; wait"},
+    {"output never ends", "echo $$; while :; do echo x; done"},
+};
 
-        ASSERT_EQ(output.compare(0, 5, "kept\n"), 0);
-        const pid_t pid = static_cast<pid_t>(std::atoi(output.c_str() + 5));
-        ASSERT_GT(pid, 0) << output.substr(0, 40);
-        EXPECT_TRUE(WaitUntilGone(pid));
+// A time limit and a stop from another thread (the window's Stop Compilation) both kill
+// everything the program started.
+TEST(AppExecute, TimeLimitAndStopKillEverythingTheProgramStarted) {
+    for (const bool stopped : {false, true}) {
+        for (const RunawayCase& c : kRunaways) {
+            SCOPED_TRACE(std::string(c.what) + (stopped ? ", stopped" : ", time limit"));
+            AppExecute app;
+            std::atomic<bool> stop{false};
+            std::thread stopper;
+            if (stopped) {
+                app.SetStopFlag(&stop);
+                stopper = std::thread([&stop] {
+                    std::this_thread::sleep_for(milliseconds(300));
+                    stop = true;
+                });
+            }
+            std::string output = "kept\n";
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_FALSE(app.Run(kShell, Script(c.script), output, stopped ? milliseconds(0) : milliseconds(300)));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+            if (stopper.joinable()) stopper.join();
+            EXPECT_EQ(app.LastOutcome(), stopped ? Outcome::Stopped : Outcome::TimedOut);
+            EXPECT_EQ(app.LastExitCode(), -1);
+
+            ASSERT_EQ(output.compare(0, 5, "kept\n"), 0);
+            const pid_t pid = static_cast<pid_t>(std::atoi(output.c_str() + 5));
+            ASSERT_GT(pid, 0) << output.substr(0, 40);
+            EXPECT_TRUE(WaitUntilGone(pid));
+        }
     }
 }
 

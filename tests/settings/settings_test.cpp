@@ -107,8 +107,13 @@ TEST_F(SettingsFile, MissingFileGivesFirstStartValues) {
         EXPECT_FALSE(read);
         EXPECT_EQ(settings.mqCompiler4, "");
         EXPECT_EQ(settings.mqCompiler5, "");
+#ifdef _WIN32
         EXPECT_EQ(settings.outputRootDir,
                   "C:\\Users\\~EDIT THIS~\\AppData\\Roaming\\MetaQuotes\\Terminal\\~EDIT THIS~\\MQL5");
+#else
+        EXPECT_EQ(settings.outputRootDir, "");  // the folder is inside a Wine prefix: Detect finds it
+#endif
+        EXPECT_EQ(settings.outputRootDir5, "");
         EXPECT_EQ(settings.sourceIndent, 4);
         EXPECT_EQ(settings.lastCodeLibSelected, "");
         EXPECT_EQ(settings.genMode, 0);
@@ -122,7 +127,8 @@ TEST_F(SettingsFile, SavesEveryKeyInOrderAndReadsItBack) {
     Settings settings;
     settings.mqCompiler4 = "C:\\MT4\\metaeditor.exe";
     settings.mqCompiler5 = "/opt/mt5/metaeditor64.exe";
-    settings.outputRootDir = "/home/u/MQL5 Ä";
+    settings.outputRootDir = "/home/u/MQL4 Ä";
+    settings.outputRootDir5 = "/home/u/MQL5";
     settings.sourceIndent = 2;
     settings.lastCodeLibSelected = "Buy Now";
     settings.genMode = 3;
@@ -136,7 +142,8 @@ TEST_F(SettingsFile, SavesEveryKeyInOrderAndReadsItBack) {
     EXPECT_EQ(ReadBytes(path),
               "mqCompiler4=C:\\MT4\\metaeditor.exe\r\n"
               "mqCompiler5=/opt/mt5/metaeditor64.exe\r\n"
-              "outputRootDir=/home/u/MQL5 Ä\r\n"
+              "outputRootDir=/home/u/MQL4 Ä\r\n"
+              "outputRootDir5=/home/u/MQL5\r\n"
               "sourceIndent=2\r\n"
               "lastCodeLibSelected=Buy Now\r\n"
               "genMode=3\r\n"
@@ -153,6 +160,7 @@ TEST_F(SettingsFile, SavesEveryKeyInOrderAndReadsItBack) {
     EXPECT_EQ(loaded.mqCompiler4, settings.mqCompiler4);
     EXPECT_EQ(loaded.mqCompiler5, settings.mqCompiler5);
     EXPECT_EQ(loaded.outputRootDir, settings.outputRootDir);
+    EXPECT_EQ(loaded.outputRootDir5, settings.outputRootDir5);
     EXPECT_EQ(loaded.sourceIndent, 2);
     EXPECT_EQ(loaded.lastCodeLibSelected, settings.lastCodeLibSelected);
     EXPECT_EQ(loaded.genMode, 3);

@@ -1,0 +1,54 @@
+#pragma once
+
+// The compiler runs beside the window: the window stays usable (the diagram may be edited,
+// the generated source was taken before), the status bar counts the seconds next to a busy
+// indicator, and Stop ends the compiler and everything it started.
+
+#include <wx/event.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+
+#include "engine/compile.h"
+
+class wxActivityIndicator;
+class wxFrame;
+
+namespace vexan {
+
+class OutputPanes;
+class UserPrompts;
+
+class CompileRun : public wxEvtHandler {
+public:
+    CompileRun(wxFrame& frame, OutputPanes& output, UserPrompts& prompts);
+    ~CompileRun() override;  // stops a running compiler and waits for it
+    CompileRun(const CompileRun&) = delete;
+    CompileRun& operator=(const CompileRun&) = delete;
+
+    // Starts the compiler on the request; nothing happens while one is running.
+    void Start(ktfx::CompileRequest request);
+    bool Running() const { return future_.valid(); }
+    // Asks the compiler's processes to end; the result ("Compilation stopped.") comes as usual.
+    void Stop();
+    // Until the running compiler has ended and its result is shown (closing the window, tests).
+    void Wait();
+
+private:
+    void OnTick(wxTimerEvent& event);
+    void ShowProgress();
+    void Finish();
+
+    wxFrame& frame_;
+    OutputPanes& output_;
+    UserPrompts& prompts_;
+    std::atomic<bool> stop_{false};
+    std::future<ktfx::CompileResult> future_;
+    std::chrono::steady_clock::time_point started_;
+    wxTimer timer_;
+    wxActivityIndicator* busy_ = nullptr;
+};
+
+}  // namespace vexan
