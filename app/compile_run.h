@@ -23,6 +23,9 @@ class UserPrompts;
 
 class CompileRun : public wxEvtHandler {
 public:
+    // The widest progress text, for the status field's width.
+    static constexpr const char* kLongestProgress = "Compilation in progress.  999 s  (Esc stops it)";
+
     CompileRun(wxFrame& frame, OutputPanes& output, UserPrompts& prompts);
     ~CompileRun() override;  // stops a running compiler and waits for it
     CompileRun(const CompileRun&) = delete;

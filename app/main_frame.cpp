@@ -112,8 +112,10 @@ MainFrm::MainFrm(const std::string& applicationDirectory, const std::string& use
 
     BuildMenus();
     CreateStatusBar(4, wxSTB_DEFAULT_STYLE, wxID_ANY, "status_line");
-    // Field 2 is wider than 190 pixels so that "Mode: Custom Indicator - MT5" fits in the default font.
-    const int widths[] = {220, -1, 230, 300};
+    // Field 2 is wider than 190 pixels so that "Mode: Custom Indicator - MT5" fits in the default font;
+    // field 3 holds the compile progress with the busy indicator at its right end.
+    const int progress = GetStatusBar()->GetTextExtent(CompileRun::kLongestProgress).x + 40;
+    const int widths[] = {220, -1, 230, std::max(300, progress)};
     GetStatusBar()->SetStatusWidths(4, widths);
     SetStatusText("Ready", 0);
     BuildPanes();
@@ -813,7 +815,9 @@ void MainFrm::OnCharHook(wxKeyEvent& event) {
     if (event.ShiftDown()) flags |= wxACCEL_SHIFT;
     int key = event.GetKeyCode();
     if (key >= 'a' && key <= 'z') key += 'A' - 'a';
-    wxWindow* focus = FindFocus();
+    // The hook's event comes from the window with the key focus.
+    auto* focus = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!focus) focus = FindFocus();
     // Text panes and the property grid's editors keep their own editing keys.
     const bool inText = focus && (dynamic_cast<wxTextEntryBase*>(focus) || dynamic_cast<wxPropertyGrid*>(focus) ||
                                   dynamic_cast<wxPropertyGrid*>(focus->GetParent()));

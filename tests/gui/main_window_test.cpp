@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <wx/aboutdlg.h>
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
 #include <wx/image.h>
 #include <wx/notebook.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/treectrl.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -25,10 +28,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/block_palette.h"
 #include "app/compile_run.h"
 #include "app/main_frame.h"
 #include "app/options_dialog.h"
+#include "app/shell_rules.h"
 #include "diagram/diagram_file.h"
+#include "diagram/shape_geometry.h"
 #include "diagram/ui/frame_canvas.h"
 #include "diagram/ui/new_diagram_dialog.h"
 #include "diagram/ui/shape_painter.h"
@@ -37,6 +43,7 @@
 #include "screen_grab.h"
 #include "settings/installed_data.h"
 #include "settings/settings.h"
+#include "fake_wine.h"
 #include "test_support.h"
 
 namespace vexan {
@@ -63,6 +70,8 @@ public:
         std::optional<UserPrompts::SaveChoice> saveChoice;
         std::string openName;
         std::string saveName;
+        std::vector<std::string> offered;  // the items of the last choice asked
+        int choice = 0;
     };
 
     explicit ScriptedPrompts(std::shared_ptr<Script> script) : script_(std::move(script)) {}
@@ -85,6 +94,12 @@ public:
     }
     std::string OpenFileName(wxWindow*, const std::string&, const std::string&) override { return script_->openName; }
     std::string SaveFileName(wxWindow*, const std::string&, const std::string&) override { return script_->saveName; }
+    int Choose(wxWindow*, const std::string& text, const std::string& caption,
+               const std::vector<std::string>& items) override {
+        script_->messages.push_back({text, caption});
+        script_->offered = items;
+        return script_->choice;
+    }
 
 private:
     std::shared_ptr<Script> script_;
@@ -108,12 +123,18 @@ protected:
     void SetUp() override {
         TempDirTest::SetUp();
         xdg_ = std::make_unique<vexan_test::ScopedEnv>("XDG_DATA_HOME", Path("xdg").c_str());
+        // No MetaTrader of this machine's user takes part.
+        fs::create_directories(Path("home"));
+        home_ = std::make_unique<vexan_test::ScopedEnv>("HOME", Path("home").c_str());
+        winePrefix_ = std::make_unique<vexan_test::ScopedEnv>("WINEPREFIX", nullptr);
         userDir_ = Path("xdg/vexan");
         fs::create_directories(userDir_);
     }
 
     void TearDown() override {
         CloseWindow();
+        winePrefix_.reset();
+        home_.reset();
         xdg_.reset();
         TempDirTest::TearDown();
     }
@@ -217,6 +238,8 @@ protected:
     }
 
     std::unique_ptr<vexan_test::ScopedEnv> xdg_;
+    std::unique_ptr<vexan_test::ScopedEnv> home_;
+    std::unique_ptr<vexan_test::ScopedEnv> winePrefix_;
     std::string userDir_;
     std::shared_ptr<ScriptedPrompts::Script> script_;
     MainFrm* frame_ = nullptr;
@@ -691,6 +714,65 @@ TEST_F(GenerateTest, ReportsWhatStopsGeneration) {
     }
 }
 
+// The compiler runs while the window stays in use: it can be stopped from the menu or with
+// Escape, and closing the window asks first.
+TEST_F(GenerateTest, ACompilerThatHangsCanBeStoppedAndTheWindowStaysInUse) {
+    const std::string hanging = WriteBytes("hanging.sh", "#!/bin/sh\nsleep 60\n");
+    ::chmod(hanging.c_str(), 0755);
+    Settings settings;
+    settings.mqCompiler4 = hanging;
+    settings.outputRootDir = Path("MQL");
+    fs::create_directories(Path("MQL"));
+    WriteSettings(settings);
+    MainFrm& frame = Start();
+    DrawThreeBlocks();
+    const auto enabled = [&](int id) {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(&frame);
+        frame.GetEventHandler()->ProcessEvent(update);
+        return !update.GetSetEnabled() || update.GetEnabled();
+    };
+    const auto escape = [&] {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_ESCAPE;
+        key.SetEventObject(frame.Canvas());
+        frame.Canvas()->GetEventHandler()->ProcessEvent(key);
+    };
+    const auto stopMenu = [&] { Command(MainFrm::ID_STOP_COMPILATION, false); };
+    const std::function<void()> stops[] = {stopMenu, escape};
+    for (const auto& stop : stops) {
+        Command(MainFrm::ID_GENERATE, false);
+        ASSERT_TRUE(frame.Compilation().Running());
+        EXPECT_EQ(Status(3).rfind("Compilation in progress.", 0), 0u) << Status(3);
+        EXPECT_FALSE(SourcePane().empty());  // the source is shown before the compiler ends
+        EXPECT_TRUE(enabled(MainFrm::ID_STOP_COMPILATION));
+        EXPECT_FALSE(enabled(MainFrm::ID_GENERATE));
+        EXPECT_FALSE(enabled(MainFrm::ID_GENERATE_SCRIPT));
+        // The diagram stays editable; the program being compiled was taken before.
+        const size_t shapes = frame.Document().Get().ShapeCount();
+        frame.Document().Edit([](Diagram& diagram) { diagram.AddShape(Shape::NewNote("while compiling", {400, 40})); });
+        EXPECT_EQ(frame.Document().Get().ShapeCount(), shapes + 1);
+        if (&stop == &stops[0]) Screenshot("compile-in-progress");
+        stop();
+        frame.Compilation().Wait();
+        EXPECT_FALSE(frame.Compilation().Running());
+        EXPECT_EQ(Status(3), "Compilation stopped.");
+        EXPECT_TRUE(enabled(MainFrm::ID_GENERATE));
+        EXPECT_FALSE(enabled(MainFrm::ID_STOP_COMPILATION));
+    }
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+
+    // Closing during a compilation: No keeps the window and the compiler; Yes stops and closes.
+    Command(MainFrm::ID_GENERATE, false);
+    script_->answer = false;
+    frame.Close(false);
+    Yield();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"A compilation is in progress. Stop it and close the window?"});
+    EXPECT_EQ(script_->messages.back().caption, "Vexan");
+    EXPECT_TRUE(frame.Compilation().Running());
+    CloseWindow();  // Yes, then Don't Save
+}
+
 TEST_F(MainWindowTest, NewAsksThenOpensTheChosenTemplateOrStaysEmpty) {
     const std::string sample = "Capped Martingale.ea4";
     const struct {
@@ -872,6 +954,158 @@ TEST_F(MainWindowTest, OptionsEnableThePlatformsCompilerAndCancelStoresNothing) 
     EXPECT_EQ(Messages(), std::vector<std::string>(2, "Changing of Generator mode will close current diagram."));
     EXPECT_EQ(ReadBytes(ConfigPath()), before);
     EXPECT_EQ(frame_->CurrentSettings().mqCompiler5, "");
+}
+
+// Detect fills in what it finds in the user's Wine prefixes, asking which installation when a
+// terminal was found more than once; OK stores the folder of each terminal.
+TEST_F(MainWindowTest, OptionsDetectFindsMetaTraderInTheWinePrefixesAndKeepsAFolderPerTerminal) {
+    const vexan_test::FakeWine wine = vexan_test::MakeFakeWine(Path("machine"));
+    vexan_test::ScopedEnv home("HOME", wine.home.c_str());
+    vexan_test::ScopedEnv prefix("WINEPREFIX", wine.otherPrefix.c_str());
+    const std::string portable = (wine.otherPrefix / "drive_c/Program Files (x86)/Broker/MetaTrader 4 Portable/").string();
+    const std::string data5 = wine.In(".mt5/drive_c/users/trader/AppData/Roaming/MetaQuotes/Terminal/DEF456/MQL5").string();
+    const std::string compiler5 = wine.In(".mt5/drive_c/Program Files/MetaTrader 5/MetaEditor64.exe").string();
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    script_->choice = 2;  // the portable MetaTrader 4, third of the three found
+    script_->modal = [&](wxDialog& dialog) {
+        auto& options = dynamic_cast<frmOptions&>(dialog);
+        wxCommandEvent detect(wxEVT_BUTTON, frmOptions::ID_DETECT);
+        options.GetEventHandler()->ProcessEvent(detect);
+        EXPECT_EQ(options.Mt4Compiler(), portable + "metaeditor.exe");
+        EXPECT_EQ(options.OutputFolder(), portable + "MQL4");
+        EXPECT_EQ(options.Mt5Compiler(), compiler5);  // found once: no question
+        EXPECT_EQ(options.OutputFolder5(), data5);
+        options.Show();
+        Screenshot(&options, "options-from-menu");
+        options.Hide();
+        return static_cast<int>(wxID_OK);
+    };
+    Command(MainFrm::ID_OPTIONS);
+    ASSERT_EQ(script_->messages.size(), 1u);
+    EXPECT_EQ(script_->messages[0].text,
+              "MetaTrader 4 was found more than once. Which one should programs be compiled with?");
+    EXPECT_EQ(script_->offered.size(), 3u);
+    const Settings saved = LoadSettings(ConfigPath());
+    EXPECT_EQ(saved.mqCompiler4, portable + "metaeditor.exe");
+    EXPECT_EQ(saved.outputRootDir, portable + "MQL4");
+    EXPECT_EQ(saved.outputRootDir5, data5);
+    EXPECT_EQ(frame.CurrentSettings().outputRootDir5, data5);
+
+    // Nothing to find: Detect says where it looked and changes nothing.
+    vexan_test::ScopedEnv empty("HOME", Path("home").c_str());
+    vexan_test::ScopedEnv noPrefix("WINEPREFIX", nullptr);
+    script_->messages.clear();
+    script_->modal = [&](wxDialog& dialog) {
+        auto& options = dynamic_cast<frmOptions&>(dialog);
+        wxCommandEvent detect(wxEVT_BUTTON, frmOptions::ID_DETECT);
+        options.GetEventHandler()->ProcessEvent(detect);
+        EXPECT_EQ(options.Mt4Compiler(), portable + "metaeditor.exe");
+        return static_cast<int>(wxID_CANCEL);
+    };
+    Command(MainFrm::ID_OPTIONS);
+    ASSERT_EQ(script_->messages.size(), 1u);
+    EXPECT_EQ(script_->messages[0].caption, "Vexan");
+    EXPECT_NE(script_->messages[0].text.find("No Wine prefix was found"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, FirstStartOffersTheMetaTraderFoundOnThisMachine) {
+    const vexan_test::FakeWine wine = vexan_test::MakeFakeWine(Path("machine"));
+    fs::remove_all(wine.home / ".wine");  // MetaTrader 5 alone: nothing to ask
+    vexan_test::ScopedEnv home("HOME", wine.home.c_str());
+    auto script = std::make_shared<ScriptedPrompts::Script>();
+    std::string compiler5;
+    script->modal = [&](wxDialog& dialog) {
+        compiler5 = dynamic_cast<frmOptions&>(dialog).Mt5Compiler();
+        return static_cast<int>(wxID_OK);
+    };
+    StartWith(script);
+    EXPECT_EQ(compiler5, wine.In(".mt5/drive_c/Program Files/MetaTrader 5/MetaEditor64.exe").string());
+    EXPECT_TRUE(script->messages.empty());
+    EXPECT_EQ(LoadSettings(ConfigPath()).mqCompiler5, compiler5);
+}
+
+// Menu shortcuts reach the window whatever pane has the key focus; text panes keep their own
+// editing keys.
+TEST_F(MainWindowTest, ShortcutsWorkFromEveryPaneAndTextPanesKeepTheirEditingKeys) {
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    DrawThreeBlocks();
+    const auto press = [&](wxWindow* focus, int key, bool ctrl) {
+        frame.Canvas()->Select({});
+        wxKeyEvent event(wxEVT_CHAR_HOOK);
+        event.m_keyCode = key;
+        event.m_controlDown = ctrl;
+        event.SetEventObject(focus);
+        focus->GetEventHandler()->ProcessEvent(event);
+        frame.Compilation().Wait();
+    };
+    const struct {
+        const char* title;
+        wxWindow* focus;
+        int key;
+        bool ctrl;
+        bool generated;  // F7
+        bool allSelected;  // Ctrl+A
+    } cases[] = {
+        {"F7 in the compilation log", frame.CompilationPane(), WXK_F7, false, true, false},
+        {"F7 in the source pane", frame.SourcePane(), WXK_F7, false, true, false},
+        {"Ctrl+A on the canvas", frame.Canvas(), 'A', true, false, true},
+        {"Ctrl+A in the compilation log", frame.CompilationPane(), 'A', true, false, false},
+        {"Ctrl+A in the palette's tree", frame.Palette().Tree(), 'A', true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        script_->messages.clear();
+        press(c.focus, c.key, c.ctrl);
+        // No compiler is set: a generation says so.
+        EXPECT_EQ(!script_->messages.empty(), c.generated);
+        EXPECT_EQ(frame.Selection().Ids().size() == frame.Document().Get().ShapeCount(), c.allSelected);
+    }
+    // The canvas has the focus after start-up, so shortcuts work before any click.
+    EXPECT_EQ(wxWindow::FindFocus(), frame.Canvas());
+}
+
+TEST_F(MainWindowTest, ZoomShowsItsPercentageResetsToActualSizeAndFitsTheDiagram) {
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    ASSERT_TRUE(frame.OpenDiagramFile(Sample("Capped Martingale.ea4")));
+    const auto label = [&] { return std::string(frame.ZoomLabel()->GetLabel().utf8_str()); };
+    frame.ScaleSlider()->SetValue(25);
+    wxScrollEvent scroll(wxEVT_SCROLL_THUMBTRACK, MainFrm::ID_SCALE_SLIDER);
+    scroll.SetEventObject(frame.ScaleSlider());
+    frame.ScaleSlider()->GetEventHandler()->ProcessEvent(scroll);
+    EXPECT_EQ(label(), "50 %");
+    Command(MainFrm::ID_ZOOM_ACTUAL);
+    EXPECT_DOUBLE_EQ(frame.Canvas()->Scale(), 1.0);
+    EXPECT_EQ(frame.ScaleSlider()->GetValue(), 50);
+    EXPECT_EQ(label(), "100 %");
+
+    Command(MainFrm::ID_ZOOM_FIT);
+    const double scale = frame.Canvas()->Scale();
+    const auto bounds = DiagramBounds(frame.Document().Get());
+    ASSERT_TRUE(bounds.has_value());
+    const wxSize client = frame.Canvas()->GetClientSize();
+    EXPECT_LE(bounds->width * scale, client.x);
+    EXPECT_LE(bounds->height * scale, client.y);
+    EXPECT_TRUE(bounds->width * scale > client.x * 0.7 || bounds->height * scale > client.y * 0.7) << scale;
+    EXPECT_EQ(label(), ZoomText(scale));
+    EXPECT_FALSE(frame.Document().Modified());  // zoom is a view setting
+}
+
+TEST_F(MainWindowTest, AboutNamesVersionLicenceAndLibraries) {
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    std::optional<wxAboutDialogInfo> shown;
+    frame.showAbout = [&](wxWindow*, const wxAboutDialogInfo& info) { shown = info; };
+    Command(wxID_ABOUT);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->GetName(), "Vexan");
+    EXPECT_EQ(shown->GetVersion(), About().version);
+    EXPECT_FALSE(About().version.empty());
+    const std::string licence(shown->GetLicence().utf8_str());
+    for (const char* part : {"All rights reserved.", "SQLite 3.", "wxWidgets 3.2"})
+        EXPECT_NE(licence.find(part), std::string::npos) << part << "\n" << licence;
 }
 
 TEST_F(MainWindowTest, ToolsPanesAndGenerateScriptState) {

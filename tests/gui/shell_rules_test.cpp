@@ -246,5 +246,23 @@ TEST(ShellRulesTest, SavedNamesGetTheModesExtensionAndDialogsOfferEveryDiagram) 
               "CI Files (*.ci4)|*.ci4|All diagram files (*.ea4;*.ci4;*.ea5;*.ci5)|*.ea4;*.ci4;*.ea5;*.ci5|All files (*)|*");
 }
 
+TEST(ShellRulesTest, ZoomTextAndTheEditingKeysTextPanesKeep) {
+    EXPECT_EQ(ZoomText(1.0), "100 %");
+    EXPECT_EQ(ZoomText(0.04), "4 %");
+    EXPECT_EQ(ZoomText(1.98), "198 %");
+    EXPECT_EQ(ZoomText(0.555), "56 %");
+    const int ctrl = 2, shift = 4, f7 = 346;  // as the toolkit numbers them
+    const struct {
+        int flags;
+        int key;
+        bool kept;
+    } keys[] = {
+        {ctrl, 'A', true},  {ctrl, 'C', true}, {ctrl, 'V', true}, {ctrl, 'X', true},         {ctrl, 'Z', true},
+        {ctrl, 'Y', true},  {ctrl, 'S', false}, {ctrl, 'O', false}, {ctrl | shift, 'Z', false}, {0, 'A', false},
+        {0, f7, false},
+    };
+    for (const auto& k : keys) EXPECT_EQ(TextPaneKeepsKey(k.flags, k.key), k.kept) << k.flags << " " << k.key;
+}
+
 }  // namespace
 }  // namespace vexan
