@@ -16,6 +16,7 @@ class MainApp : public wxApp {
 public:
     bool OnInit() override {
         wxHandleFatalExceptions(true);
+        SetAppDisplayName("Vexan");  // the caption of the toolkit's own message boxes
         std::string userDirectory;
         try {
             userDirectory = UserDirectory();

@@ -112,9 +112,9 @@ void ExportPictureWithUI(const Diagram& diagram, double scale, const PictureProm
     PictureType type = PictureType::Bmp;
     const std::string path = PicturePath(choice.path, choice.filterIndex, type);
     if (WritePicture(diagram, scale, path, type))
-        prompts.message("The chart has been saved to '" + path + "'.", "ShapeFramework");
+        prompts.message("The chart has been saved to '" + path + "'.", "Vexan");
     else
-        prompts.message("Could not create output bitmap.", "wxShapeFramework");
+        prompts.message("Could not create output bitmap.", "Vexan");
 }
 
 wxPageSetupDialogData DefaultPageSetup() {

@@ -114,7 +114,7 @@ TEST_F(OutputCommandsTest, ExportNeedsShapesAndWritesThePictureAtTheCanvasScale)
     Command(MainFrm::ID_EXPORT_BMP);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(shown_,
-              std::vector<std::string>{"ShapeFramework: The chart has been saved to '" + Path("picture.png") + "'."});
+              std::vector<std::string>{"Vexan: The chart has been saved to '" + Path("picture.png") + "'."});
     const wxImage picture(Path("picture.png"), wxBITMAP_TYPE_PNG);
     ASSERT_TRUE(picture.IsOk());
     EXPECT_EQ(picture.GetWidth(), (200 + 20) * 2);

@@ -175,7 +175,7 @@ TEST_F(OutputTest, FilterOrExtensionChoosesPngOrBmpAndTheMessageNamesTheFile) {
         EXPECT_EQ(bytes.substr(0, std::string(c.magic).size()), c.magic);
         ASSERT_EQ(shown_.size(), 1u);
         EXPECT_EQ(shown_[0].text, "The chart has been saved to '" + Path(c.written) + "'.");
-        EXPECT_EQ(shown_[0].caption, "ShapeFramework");
+        EXPECT_EQ(shown_[0].caption, "Vexan");
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.bmp", "b.png", "c.png", "d.bmp"})) << "no temporary file left";
 
@@ -210,7 +210,7 @@ TEST_F(OutputTest, FailedExportSaysSoAndKeepsWhatWasThere) {
         Export(c.diagram, 1, {c.chosen, 0});
         ASSERT_EQ(shown_.size(), 1u);
         EXPECT_EQ(shown_[0].text, "Could not create output bitmap.");
-        EXPECT_EQ(shown_[0].caption, "wxShapeFramework");
+        EXPECT_EQ(shown_[0].caption, "Vexan");
         EXPECT_EQ(ReadBytes(old), "the user's picture");
         EXPECT_EQ(Names(), (std::vector<std::string>{"file", "folder.bmp", "old.bmp"}));
     }
