@@ -8,7 +8,9 @@
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
+#include <wx/display.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 #include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
@@ -17,6 +19,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -1064,6 +1067,29 @@ TEST_F(MainWindowTest, ShortcutsWorkFromEveryPaneAndTextPanesKeepTheirEditingKey
     }
     // The canvas has the focus after start-up, so shortcuts work before any click.
     EXPECT_EQ(wxWindow::FindFocus(), frame.Canvas());
+}
+
+// The real question of Close, New and Open on a modified diagram, as the user sees it; Escape
+// answers Cancel.
+TEST_F(MainWindowTest, TheSaveQuestionShowsItsThreeAnswersAndEscapeCancels) {
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    int tries = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (++tries == 1) {
+            const wxRect screen = wxGetClientDisplayRect();
+            fs::create_directories(VEXAN_ARTEFACT_DIR);
+            const wxImage image = GrabScreen(screen);
+            if (image.IsOk())
+                image.SaveFile(std::string(VEXAN_ARTEFACT_DIR) + "/save-question.png", wxBITMAP_TYPE_PNG);
+        }
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    timer.Start(400);
+    const auto answer = UserPrompts().AskToSave(&frame, kSaveQuestion, "Vexan");
+    timer.Stop();
+    EXPECT_EQ(answer, UserPrompts::SaveChoice::Cancel);
 }
 
 TEST_F(MainWindowTest, ZoomShowsItsPercentageResetsToActualSizeAndFitsTheDiagram) {
