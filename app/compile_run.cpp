@@ -87,12 +87,13 @@ void CompileRun::Finish() {
         busy_->Stop();
         busy_->Hide();
     }
-    for (const std::string& message : result.messages) prompts_.Message(&frame_, message, "Message");
-    if (!result.report.empty()) output_.SetReport(result.report);
-    if (!result.error.empty()) prompts_.Message(&frame_, "ERROR. " + result.error, "Message");
+    // The window shows the outcome before a message box waits for the user.
     const CompileStatus status = StatusAfterCompile(result);
     frame_.SetStatusText(wxString::FromUTF8(status.compiledFile), 1);
     frame_.SetStatusText(wxString::FromUTF8(status.verdict), kVerdictField);
+    if (!result.report.empty()) output_.SetReport(result.report);
+    for (const std::string& message : result.messages) prompts_.Message(&frame_, message, "Message");
+    if (!result.error.empty()) prompts_.Message(&frame_, "ERROR. " + result.error, "Message");
 }
 
 }  // namespace vexan
