@@ -1,3 +1,4 @@
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -28,6 +29,21 @@ void CheckBlockFileName(const std::string& name) {
         throw ktco::ExceptionCo("Block '" + name +
                                 "' cannot be saved: its name is empty or holds a character that a file name cannot "
                                 "have (/ \\ : * ? \" < > | or a control character).");
+}
+
+void CheckNewBlockName(const std::string& name) {
+    CheckBlockFileName(name);
+    auto refuse = [&](const std::string& why) {
+        throw ktco::ExceptionCo("Block name '" + name + "' cannot be used: " + why);
+    };
+    if (name.size() > 100) refuse("it is longer than 100 characters.");
+    if (name.back() == '.' || name.back() == ' ') refuse("a file name cannot end in a dot or a space on Windows.");
+    std::string upper;
+    for (const char c : name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool device = upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" ||
+                        (upper.size() == 4 && (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) &&
+                         upper[3] >= '1' && upper[3] <= '9');
+    if (device) refuse("it is the name of a device on Windows.");
 }
 
 void AppendFromFile(BlockList& list, const std::string& filePath) {

@@ -247,8 +247,13 @@ void BlockSchema::CheckImport(const BlockList& list, int mode) const {
     auto wrongMode = [](const Block& block) {
         return ktco::ExceptionCo(block.name + " - block should be imported into mode:\n[" + block.ModeName() + "]");
     };
+    for (auto block = list.begin(); block != list.end(); ++block) {
+        CheckNewBlockName(block->name);
+        for (auto earlier = list.begin(); earlier != block; ++earlier)
+            if (earlier->name == block->name)
+                throw ktco::ExceptionCo(block->name + " - block with this name is imported twice.");
+    }
     for (const Block& block : list) {
-        CheckBlockFileName(block.name);
         for (auto library = blocks_.rbegin(); library != blocks_.rend(); ++library) {
             if (library->name == block.name)
                 throw ktco::ExceptionCo(library->name + " - block with this name already exists.");

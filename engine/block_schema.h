@@ -23,6 +23,10 @@ void ExportByName(const BlockList& list, const std::string& folder, const std::s
 // Raises ExceptionCo naming the block when its name cannot be a file name of its own
 // (empty, "." or "..", separators, wildcard or reserved characters, control characters).
 void CheckBlockFileName(const std::string& name);
+// For names new to the library (code library, import): CheckBlockFileName, and also the names
+// Windows cannot store (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 in any letter case,
+// a trailing dot or space) and names longer than 100 bytes, so the file travels between systems.
+void CheckNewBlockName(const std::string& name);
 
 // A program template as generation uses it: "\r\n" line ends, and the handlers of the program
 // kind (ProgramTemplateFor). ExceptionCo when the file cannot be read.
@@ -64,7 +68,8 @@ public:
     std::string BlockText(const std::string& name) const;
     const Block* FindByName(const std::string& name) const;
 
-    // ExceptionCo when a block of the list may not be imported into the mode.
+    // ExceptionCo when a block of the list may not be imported into the mode: a name taken in the
+    // library or twice in the list, a name CheckNewBlockName refuses, another mode.
     void CheckImport(const BlockList& list, int mode) const;
     // Deletes folder/name.def for each library block of that name; missing files are fine.
     void DeleteByName(const std::string& folder, const std::string& name) const;

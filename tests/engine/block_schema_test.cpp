@@ -218,7 +218,11 @@ TEST_F(Library, CheckImportMessages) {
          {Named("New", 1), Named("Start", 1), Named("Other", 0)},
          1,
          "Start - block with this name already exists."},
-        {"list blocks are not compared with each other", {Named("Twin", 1), Named("Twin", 1)}, 1, ""},
+        // One would silently replace the other's file.
+        {"a name twice in the list",
+         {Named("Twin", 1), Named("Twin", 1)},
+         1,
+         "Twin - block with this name is imported twice."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
