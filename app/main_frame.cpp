@@ -28,6 +28,7 @@
 #include "app/compile_run.h"
 #include "app/generate_with_ui.h"
 #include "app/options_dialog.h"
+#include "app/project_commands.h"
 #include "app/output_panes.h"
 #include "app/property_panel.h"
 #include "app/shell_rules.h"
@@ -666,8 +667,6 @@ void MainFrm::OnSelectAll(wxCommandEvent&) {
     canvas_->Select(all);
 }
 
-// Commands whose dialogs or canvas operations come later: present, greyed out.
-void MainFrm::OnUpdateInactive(wxUpdateUIEvent& event) { event.Enable(false); }
 
 // Picture and paper. None of them changes the document.
 
@@ -782,6 +781,51 @@ void MainFrm::OnGenerate(wxCommandEvent&) { Generate(false); }
 void MainFrm::OnGenerateScript(wxCommandEvent&) { Generate(true); }
 void MainFrm::OnOptions(wxCommandEvent&) { ShowOptions(); }
 
+void MainFrm::OnProjectCommand(wxCommandEvent& event) {
+    ProjectContext context;
+    context.parent = this;
+    context.prompts = prompts_.get();
+    context.library = &library_;
+    context.document = &document_;
+    context.settings = &settings_;
+    context.mode = mode_;
+    context.paths = paths_;
+    context.libraryChanged = [this] { ReloadLibrary(); };
+    context.saveSettings = [this] { SaveSettings(); };
+    switch (event.GetId()) {
+        case ID_CODE_LIBRARY:
+            RunCodeLibrary(context);
+            break;
+        case ID_EXPORT_BLOCKS:
+            RunExportBlocks(context);
+            break;
+        case ID_IMPORT_BLOCKS:
+            RunImportBlocks(context);
+            break;
+        case ID_DELETE_BLOCKS:
+            RunDeleteBlocks(context);
+            break;
+        case ID_EXPORTED_PARAMETERS:
+            RunExportedParameters(context);
+            break;
+        case ID_IMPORT_INDICATOR:
+            RunImportIndicator(context);
+            break;
+        case ID_DELETE_INDICATOR:
+            RunDeleteIndicator(context);
+            break;
+    }
+    FocusCanvas();
+}
+
+// The blocks of the mode's folder anew: the palette offers them, the property panel shows the
+// selected block's parameters again.
+void MainFrm::ReloadLibrary() {
+    library_.LoadFolder(paths_.blockDefinitions);
+    palette_->Rebuild(library_, mode_);
+    properties_->RefreshProperties();
+}
+
 void MainFrm::Generate(bool script) {
     GenerateRequest request;
     request.diagram = &document_.Get();
@@ -892,8 +936,8 @@ wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
     EVT_UPDATE_UI(wxID_PRINT, MainFrm::OnUpdateOutput)
     EVT_UPDATE_UI(wxID_PREVIEW, MainFrm::OnUpdateOutput)
     EVT_UPDATE_UI(MainFrm::ID_EXPORT_BMP, MainFrm::OnUpdateOutput)
-    EVT_UPDATE_UI_RANGE(MainFrm::ID_IMPORT_INDICATOR, MainFrm::ID_EXPORTED_PARAMETERS, MainFrm::OnUpdateInactive)
-    EVT_UPDATE_UI_RANGE(MainFrm::ID_CODE_LIBRARY, MainFrm::ID_DELETE_BLOCKS, MainFrm::OnUpdateInactive)
+    EVT_MENU_RANGE(MainFrm::ID_IMPORT_INDICATOR, MainFrm::ID_EXPORTED_PARAMETERS, MainFrm::OnProjectCommand)
+    EVT_MENU_RANGE(MainFrm::ID_CODE_LIBRARY, MainFrm::ID_DELETE_BLOCKS, MainFrm::OnProjectCommand)
     EVT_MENU(MainFrm::ID_TOGGLE_OUTPUT, MainFrm::OnTogglePane)
     EVT_MENU(MainFrm::ID_TOGGLE_COMMENTS, MainFrm::OnTogglePane)
     EVT_MENU(MainFrm::ID_TOGGLE_TREE, MainFrm::OnTogglePane)

@@ -178,7 +178,6 @@ private:
     void OnUpdateRedo(wxUpdateUIEvent& event);
     void OnSelectAll(wxCommandEvent& event);
     void OnUpdateDelete(wxUpdateUIEvent& event);
-    void OnUpdateInactive(wxUpdateUIEvent& event);
     void OnExportPicture(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnPrintPreview(wxCommandEvent& event);
@@ -190,6 +189,8 @@ private:
     void OnGenerateScript(wxCommandEvent& event);
     void OnUpdateGenerateScript(wxUpdateUIEvent& event);
     void OnOptions(wxCommandEvent& event);
+    void OnProjectCommand(wxCommandEvent& event);
+    void ReloadLibrary();
     void OnStopCompilation(wxCommandEvent& event);
     void OnUpdateStopCompilation(wxUpdateUIEvent& event);
     void OnUpdateGenerate(wxUpdateUIEvent& event);

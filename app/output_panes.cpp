@@ -4,6 +4,8 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
+#include "app/mql_editor.h"
+
 namespace vexan {
 
 namespace {
@@ -16,25 +18,7 @@ OutputPanes::OutputPanes(wxWindow* parent) {
                                   wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
     compilation_->SetBackgroundColour(kPaneBackground);
     source_ = new wxStyledTextCtrl(book_, wxID_ANY);
-    source_->SetLexer(wxSTC_LEX_CPP);
-    const wxFont mono(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE));
-    source_->StyleSetFont(wxSTC_STYLE_DEFAULT, mono);
-    source_->StyleSetBackground(wxSTC_STYLE_DEFAULT, kPaneBackground);
-    source_->StyleClearAll();
-    source_->SetKeyWords(0,
-                         "bool char class const continue datetime default delete do double else enum extern false "
-                         "for if input int long new return short sinput static string struct switch true uchar "
-                         "uint ulong ushort void while color break case");
-    source_->StyleSetForeground(wxSTC_C_COMMENT, wxColour(0, 128, 0));
-    source_->StyleSetForeground(wxSTC_C_COMMENTLINE, wxColour(0, 128, 0));
-    source_->StyleSetForeground(wxSTC_C_WORD, wxColour(0, 0, 180));
-    source_->StyleSetBold(wxSTC_C_WORD, true);
-    source_->StyleSetForeground(wxSTC_C_STRING, wxColour(160, 30, 30));
-    source_->StyleSetForeground(wxSTC_C_NUMBER, wxColour(120, 60, 0));
-    source_->StyleSetForeground(wxSTC_C_PREPROCESSOR, wxColour(120, 0, 140));
-    source_->SetMarginType(0, wxSTC_MARGIN_NUMBER);
-    source_->SetMarginWidth(0, source_->TextWidth(wxSTC_STYLE_LINENUMBER, "_99999"));
-    source_->SetWrapMode(wxSTC_WRAP_WORD);
+    StyleMqlEditor(*source_, kPaneBackground, true);
     source_->SetReadOnly(true);
     book_->AddPage(compilation_, "Compilation");
     book_->AddPage(source_, "Source Code");

@@ -47,6 +47,18 @@ std::string UserPrompts::SaveFileName(wxWindow* parent, const std::string& messa
     return dialog.ShowModal() == wxID_OK ? std::string(dialog.GetPath().utf8_str()) : std::string();
 }
 
+std::vector<std::string> UserPrompts::OpenFileNames(wxWindow* parent, const std::string& message,
+                                                    const std::string& filter) {
+    wxFileDialog dialog(parent, wxString::FromUTF8(message), wxEmptyString, wxEmptyString, wxString::FromUTF8(filter),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE, wxDefaultPosition, wxDefaultSize, "filedlg");
+    std::vector<std::string> names;
+    if (dialog.ShowModal() != wxID_OK) return names;
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    for (const wxString& path : paths) names.push_back(std::string(path.utf8_str()));
+    return names;
+}
+
 std::string UserPrompts::FolderName(wxWindow* parent, const std::string& message, const std::string& start) {
     wxDirDialog dialog(parent, wxString::FromUTF8(message), wxString::FromUTF8(start), wxDD_DEFAULT_STYLE);
     return dialog.ShowModal() == wxID_OK ? std::string(dialog.GetPath().utf8_str()) : std::string();

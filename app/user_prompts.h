@@ -28,6 +28,9 @@ public:
     // File dialogs with a filter "Label|*.ext"; empty when cancelled.
     virtual std::string OpenFileName(wxWindow* parent, const std::string& message, const std::string& filter);
     virtual std::string SaveFileName(wxWindow* parent, const std::string& message, const std::string& filter);
+    // Several files at once; empty when cancelled.
+    virtual std::vector<std::string> OpenFileNames(wxWindow* parent, const std::string& message,
+                                                   const std::string& filter);
     // A folder picker starting at start; empty when cancelled.
     virtual std::string FolderName(wxWindow* parent, const std::string& message, const std::string& start);
     // One of several items; -1 when cancelled.

@@ -1,6 +1,10 @@
 #include "engine/user_blocks.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "ktco/exception_co.h"
+#include "ktco/text.h"
 
 namespace ktfx {
 
@@ -89,6 +93,17 @@ std::string NewLibraryBlockProblem(const std::string& name, const BlockList& wor
         return error.what();
     }
     return "";
+}
+
+void DeleteBlockFile(const std::string& folder, const std::string& name) {
+    try {
+        CheckBlockFileName(name);
+    } catch (const ktco::ExceptionCo&) {
+        return;  // such a name never had a file of its own in the folder
+    }
+    std::error_code ignored;
+    const auto path = std::filesystem::u8path(ktco::PathJoin(folder, name + ".def"));
+    if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
 }
 
 std::vector<ExportableParameter> ExportableParameters(const BlockList& blocks) {

@@ -28,6 +28,10 @@ Block NewLibraryBlock(const std::string& name, bool connectable, const std::stri
 // usable as a file name.
 std::string NewLibraryBlockProblem(const std::string& name, const BlockList& working, const BlockSchema& library);
 
+// Deletes folder/name.def at once; a file that cannot be deleted, or a name that is not a file
+// name of its own, leaves everything as it is.
+void DeleteBlockFile(const std::string& folder, const std::string& name);
+
 // The parameters the exported-parameters list offers, over all blocks in order: not hidden,
 // not a function, scope fixed or external.
 struct ExportableParameter {

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/stc/stc.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,6 +38,18 @@ public:
         shown_.push_back(caption + ": " + text);
         return SaveChoice::DontSave;
     }
+    // Dialogs are answered by modal (Cancel without it); the pickers give what the test set.
+    int ShowModal(wxDialog& dialog) override { return modal ? modal(dialog) : static_cast<int>(wxID_CANCEL); }
+    std::string OpenFileName(wxWindow*, const std::string&, const std::string&) override { return file; }
+    std::vector<std::string> OpenFileNames(wxWindow*, const std::string&, const std::string&) override {
+        return files;
+    }
+    std::string FolderName(wxWindow*, const std::string&, const std::string&) override { return folder; }
+
+    std::function<int(wxDialog&)> modal;
+    std::string file;
+    std::vector<std::string> files;
+    std::string folder;
 
 private:
     std::vector<std::string>& shown_;
@@ -87,8 +101,9 @@ protected:
         settings.mqCompiler4 = settings.mqCompiler5 = Path("no-compiler");
         settings.outputRootDir = Path("MQL");
         vexan::SaveSettings(settings, Path("xdg/vexan/config6.ini"));
-        frame_ = new vexan::MainFrm(vexan::ApplicationDirectory(), Path("xdg/vexan"),
-                                    std::make_unique<RecordingPrompts>(shown_));
+        auto prompts = std::make_unique<RecordingPrompts>(shown_);
+        prompts_ = prompts.get();
+        frame_ = new vexan::MainFrm(vexan::ApplicationDirectory(), Path("xdg/vexan"), std::move(prompts));
         frame_->SetSize(0, 0, 1200, 850);
         frame_->Show();
         Settle();
@@ -107,6 +122,7 @@ protected:
 
     std::vector<std::string> shown_;
     vexan::MainFrm* frame_ = nullptr;
+    RecordingPrompts* prompts_ = nullptr;  // the window's own
 
 private:
     std::unique_ptr<ScopedEnv> xdg_;
