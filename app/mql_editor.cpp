@@ -28,6 +28,7 @@ void StyleMqlEditor(wxStyledTextCtrl& editor, const wxColour& background, bool l
         editor.SetMarginWidth(0, 0);
     }
     editor.SetMarginWidth(1, 0);
+    editor.SetMarginLeft(4);
     editor.SetWrapMode(wxSTC_WRAP_WORD);
 }
 

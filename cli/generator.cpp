@@ -1,6 +1,8 @@
 #include "cli/generator.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "cli/generator_options.h"
 #include "diagram/diagram_file.h"
@@ -130,6 +132,14 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
     }
 
     if (options.outputFile) {
+        // The output must never replace the diagram it was made from, also through a link.
+        std::error_code same;
+        if (std::filesystem::equivalent(std::filesystem::u8path(*options.outputFile),
+                                        std::filesystem::u8path(options.diagram), same)) {
+            err << "vexan-gen: the output file '" << *options.outputFile
+                << "' is the diagram itself; choose another name.\n";
+            return kUsageError;
+        }
         try {
             ktco::WriteFileAtomic(*options.outputFile, program);
         } catch (const ktco::ExceptionCo& error) {

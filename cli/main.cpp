@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,8 +25,18 @@ std::size_t ExpectedMemory(const std::vector<std::string>& arguments) {
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    ktco::ReserveHeap(ExpectedMemory(arguments));
-    const int code = vexan::RunGenerator(arguments, std::cout, std::cerr, true);
-    std::cout.flush();
-    return code;
+    // Whatever escapes the generator ends the program with a message, never with an abort.
+    try {
+        ktco::ReserveHeap(ExpectedMemory(arguments));
+        const int code = vexan::RunGenerator(arguments, std::cout, std::cerr, true);
+        std::cout.flush();
+        return code;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "ERROR. Out of memory.\n";
+    } catch (const std::exception& error) {
+        std::cerr << "ERROR. " << error.what() << "\n";
+    } catch (...) {
+        std::cerr << "ERROR. An unexpected error ended the generator.\n";
+    }
+    return vexan::kGenerationError;
 }

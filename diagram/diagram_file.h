@@ -4,6 +4,7 @@
 // library the format comes from. Loading builds a new Diagram and either returns it whole or
 // raises ktco::ExceptionCo: the caller replaces its diagram only on success.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -22,7 +23,10 @@ struct LoadOptions {
     std::vector<std::string>* warnings = nullptr;
 };
 
-// Raise ExceptionCo: "File not found." / the XML parse error with its line / "Unknown file
+// Diagrams are a few megabytes at most; a larger file is refused before it is read.
+inline constexpr std::uintmax_t kMaxDiagramBytes = std::uintmax_t(256) << 20;
+
+// Raise ExceptionCo: "File not found." / what CheckFileToRead refuses / the XML parse error with its line / "Unknown file
 // format." for another root / a message naming an object that cannot be placed.
 Diagram LoadDiagram(const std::string& path, const LoadOptions& options = {});
 Diagram LoadDiagramFromText(std::string xml, const LoadOptions& options = {});

@@ -352,12 +352,13 @@ Diagram LoadDiagramFromText(std::string xml, const LoadOptions& options) {
 }
 
 Diagram LoadDiagram(const std::string& path, const LoadOptions& options) {
+    ktco::CheckFileToRead(path, kMaxDiagramBytes);
     std::unique_ptr<char[]> data;
     size_t size = 0;
     std::vector<std::uint32_t> lineStarts{0};
     if (ReadRegularFile(path, data, size, lineStarts))
         return LoadFromBuffer(data.get(), size, lineStarts, options, path);
-    // Anything else (a pipe, a file that changed while read) reads as before.
+    // A file that changed while it was read is read once more.
     lineStarts.assign(1, 0);
     std::string buffer = ktco::ReadWholeFile(path);
     AddLineStarts(buffer.data(), 0, buffer.size(), lineStarts);

@@ -730,6 +730,8 @@ bool ReadDiagramSkeleton(const std::string& path, DiagramSkeleton& skeleton,
     std::error_code error;
     const std::filesystem::path name = std::filesystem::u8path(path);
     if (!std::filesystem::is_regular_file(name, error) || error) return false;
+    const auto size = std::filesystem::file_size(name, error);
+    if (error || size > kMaxDiagramBytes) return false;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return false;
     const ReadMore read = [&file](char* into, size_t most) {

@@ -1,7 +1,10 @@
 #include "ktco/text_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <random>
 #include <system_error>
@@ -62,6 +65,25 @@ bool FileExists(const std::string& fileName) {
 bool FolderExists(const std::string& folder) {
     std::error_code error;
     return fs::is_directory(fs::u8path(folder), error);
+}
+
+void CheckFileToRead(const std::string& fileName, std::uintmax_t maxBytes) {
+    std::error_code error;
+    const fs::path path = fs::u8path(fileName);
+    const fs::file_status status = fs::status(path, error);
+    std::error_code linkError;
+    if (status.type() == fs::file_type::not_found || (error && !fs::exists(fs::symlink_status(path, linkError))))
+        throw ExceptionCo("File not found.");
+    if (error) throw ExceptionCo("The file cannot be read: " + error.message() + ".");
+    if (status.type() == fs::file_type::directory) throw ExceptionCo("This is a folder, not a file.");
+    if (status.type() != fs::file_type::regular)
+        throw ExceptionCo("This is not a regular file (a device, a pipe or a socket); only files are read.");
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (!error && size > maxBytes)
+        throw ExceptionCo("The file is " + std::to_string(size / (1024 * 1024)) + " MB; files larger than " +
+                          std::to_string(maxBytes / (1024 * 1024)) + " MB are not read.");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ExceptionCo("The file cannot be read: " + std::string(std::strerror(errno)) + ".");
 }
 
 std::string ReadWholeFile(const std::string& fileName) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <cstdint>
 #include <string>
 
 namespace ktco {
@@ -32,6 +33,11 @@ private:
 
 bool FileExists(const std::string& fileName);
 bool FolderExists(const std::string& folder);
+
+// Before a file is read whole into memory: raises ExceptionCo when it is missing ("File not
+// found."), a folder, not a regular file (a device, pipe or socket would never end or never
+// answer), unreadable, or longer than maxBytes. Symbolic links are followed.
+void CheckFileToRead(const std::string& fileName, std::uintmax_t maxBytes);
 
 // Whole file as bytes; raises ExceptionCo "File not found." when it cannot be opened.
 std::string ReadWholeFile(const std::string& fileName);

@@ -1,8 +1,10 @@
 #include "cli/generator.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,11 +103,26 @@ TEST_F(Generator, BadInputGivesAClearMessageAndExitCode) {
     WriteBytes("garbage.ea4", "not a diagram");
     Diagram empty;
     SaveDiagram(empty, Path("empty.ea4"));
+    fs::create_directory(Path("folder.ea4"));
+    ::mkfifo(Path("pipe.ea4").c_str(), 0600);  // reading it would wait for a writer forever
+    std::ofstream(Path("huge.ea4")).close();
+    fs::resize_file(Path("huge.ea4"), kMaxDiagramBytes + 1);  // sparse: no disk taken
+    fs::create_symlink(Path("loop.ea4"), Path("loop.ea4"));
+    fs::create_symlink(diagram_, Path("link.ea4"));
+    const std::string diagramBytes = ReadBytes(diagram_);
     const struct {
         std::vector<std::string> arguments;
         int code;
         const char* errorStart;
+        const char* mentions = "";
     } cases[] = {
+        {{"--user-dir", user_, Path("folder.ea4")}, kUsageError, "vexan-gen: cannot read the diagram", "a folder"},
+        {{"--user-dir", user_, Path("pipe.ea4")}, kUsageError, "vexan-gen: cannot read the diagram", "not a regular"},
+        {{"--user-dir", user_, "/dev/zero"}, kUsageError, "vexan-gen: cannot read the diagram", "not a regular"},
+        {{"--user-dir", user_, Path("huge.ea4")}, kUsageError, "vexan-gen: cannot read the diagram", "256 MB"},
+        {{"--user-dir", user_, Path("loop.ea4")}, kUsageError, "vexan-gen: cannot read the diagram", "symbolic"},
+        {{"--user-dir", user_, "-o", diagram_, diagram_}, kUsageError, "vexan-gen: the output file", "diagram itself"},
+        {{"--user-dir", user_, "-o", Path("link.ea4"), diagram_}, kUsageError, "vexan-gen: the output file"},
         {{"--user-dir", user_}, kUsageError, "vexan-gen: No diagram given."},
         {{"--user-dir", user_, Path("missing.ea4")}, kUsageError, "vexan-gen: cannot read the diagram"},
         {{"--user-dir", user_, Path("garbage.ea4")}, kUsageError, "vexan-gen: cannot read the diagram"},
@@ -118,7 +135,9 @@ TEST_F(Generator, BadInputGivesAClearMessageAndExitCode) {
         SCOPED_TRACE(c.arguments.back());
         EXPECT_EQ(c.code, Run(c.arguments));
         EXPECT_EQ(0u, err_.str().rfind(c.errorStart, 0)) << err_.str();
+        EXPECT_NE(std::string::npos, err_.str().find(c.mentions)) << err_.str();
     }
+    EXPECT_EQ(diagramBytes, ReadBytes(diagram_));  // never replaced by a program
     EXPECT_EQ(kGenerated, Run({"--help"}));
     EXPECT_EQ(0u, out_.str().rfind("Usage: vexan-gen", 0));
 }
