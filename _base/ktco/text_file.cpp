@@ -1,6 +1,8 @@
 #include "ktco/text_file.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +10,11 @@
 #include <iterator>
 #include <random>
 #include <system_error>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "ktco/exception_co.h"
 
@@ -99,16 +106,72 @@ std::string ReadWholeFile(const std::string& fileName) {
         content.resize(static_cast<std::size_t>(in.gcount()));
     }
     char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) content.append(chunk, static_cast<std::size_t>(in.gcount()));
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        content.append(chunk, static_cast<std::size_t>(in.gcount()));
     return content;
 }
 
+namespace {
+
+// Temporary files of a save: ".~vx-" + a hash of the target's name + a random part, short
+// whatever the target's name, so that a save leaves room in the name limit and the next save
+// of the same target can find what a killed one left behind.
+std::string TemporaryPrefixOf(const fs::path& target) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : target.filename().u8string()) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", hash);
+    return ".~vx-" + std::string(text) + "-";
+}
+
+void RemoveStaleTemporaries(const fs::path& folder, const std::string& prefix) {
+    std::error_code error;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().u8string();
+        if (name.rfind(prefix, 0) != 0 || name.size() < 4 || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+        std::error_code ignored;
+        // A save running in another process right now is younger than this.
+        if (now - fs::last_write_time(it->path(), ignored) < std::chrono::minutes(1)) continue;
+        fs::remove(it->path(), ignored);
+    }
+}
+
+// The file a save replaces: a symbolic link is followed to the file it names, so the link stays.
+fs::path SaveTarget(const fs::path& given) {
+    fs::path target = given;
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(target, error)) || error) return target;
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) return target;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    throw ExceptionCo("Cannot write the file '" + given.u8string() + "': too many levels of symbolic links.");
+}
+
+}  // namespace
+
+std::string TemporaryNamePrefix(const std::string& fileName) {
+    return TemporaryPrefixOf(SaveTarget(fs::u8path(fileName)));
+}
+
 void WriteFileAtomic(const std::string& fileName, const std::string& content) {
-    const fs::path target = fs::u8path(fileName);
-    std::random_device random;
-    const fs::path temporary =
-        target.parent_path() / fs::u8path("." + target.filename().u8string() + "." + std::to_string(random()) + ".tmp");
+    const fs::path target = SaveTarget(fs::u8path(fileName));
     const std::string failure = "Cannot write the file '" + fileName + "'.";
+    std::error_code statusError;
+    const fs::file_status existing = fs::status(target, statusError);
+    const bool replaces = fs::exists(existing);
+    if (replaces && !fs::is_regular_file(existing))
+        throw ExceptionCo("Cannot write the file '" + fileName +
+                          "': it is not a regular file, and it is left as it is.");
+    const std::string prefix = TemporaryPrefixOf(target);
+    RemoveStaleTemporaries(target.parent_path(), prefix);
+    std::random_device random;
+    char part[16];
+    std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
+    const fs::path temporary = target.parent_path() / fs::u8path(prefix + part + ".tmp");
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) throw ExceptionCo(failure);
@@ -122,6 +185,14 @@ void WriteFileAtomic(const std::string& fileName, const std::string& content) {
         }
     }
     std::error_code error;
+    if (replaces) {
+        // The new file keeps what the old one allowed, and its owner where this process may.
+        fs::permissions(temporary, existing.permissions(), fs::perm_options::replace, error);
+#ifndef _WIN32
+        struct stat old {};
+        if (::stat(target.c_str(), &old) == 0) (void)!::chown(temporary.c_str(), old.st_uid, old.st_gid);
+#endif
+    }
     fs::rename(temporary, target, error);
     if (error) {
         std::error_code ignored;

@@ -44,6 +44,11 @@ std::string ReadWholeFile(const std::string& fileName);
 
 // Writes through a temporary file in the same folder and renames it over the target, so
 // a failure never leaves a half-written file. Raises ExceptionCo naming the file.
+// Follows a symbolic link to the file it names, keeps the old file's permission bits (and owner
+// where allowed), refuses a target that is not a regular file, and first removes what a killed
+// save of the same target left (temporaries older than a minute).
 void WriteFileAtomic(const std::string& fileName, const std::string& content);
+// The start of the temporary names a save of fileName uses (".~vx-" and a hash of the name).
+std::string TemporaryNamePrefix(const std::string& fileName);
 
 }  // namespace ktco

@@ -1,7 +1,9 @@
 #include "ktco/list_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -240,6 +242,51 @@ TEST_F(TextFileTest, WriteFileAtomicFailuresRaiseAndLeaveNothing) {
         EXPECT_EQ(Names(), std::vector<std::string>{"folder"});
         EXPECT_TRUE(std::filesystem::is_empty(dir_ / "folder"));
     }
+}
+
+// A save writes through a link to the file it names, keeps the file's permission bits, refuses
+// targets that are not files, clears what a killed save left and works for long names.
+TEST_F(TextFileTest, WriteFileAtomicKeepsLinksPermissionsAndOtherKindsOfFiles) {
+    namespace fs = std::filesystem;
+    const std::string real = WriteBytes("real.ea4", "old");
+    fs::create_symlink(real, dir_ / "link.ea4");
+    WriteFileAtomic(Path("link.ea4"), "through the link");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.ea4"));
+    EXPECT_EQ(ReadWholeFile(real), "through the link");
+
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    WriteFileAtomic(real, "private");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    ::mkfifo(Path("pipe").c_str(), 0600);
+    fs::create_directory(dir_ / "folder.ea4");
+    for (const char* other : {"pipe", "folder.ea4"}) {
+        SCOPED_TRACE(other);
+        try {
+            WriteFileAtomic(Path(other), "content");
+            FAIL() << "no exception";
+        } catch (const ExceptionCo& error) {
+            EXPECT_NE(error.Message().find("not a regular file"), std::string::npos) << error.Message();
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(dir_ / "pipe"));
+
+    // What a killed save of this target left is removed; another target's and a fresh one stay.
+    const std::string prefix = TemporaryNamePrefix(real);
+    const std::string left = WriteBytes(prefix + "00000001.tmp", "torn");
+    const std::string running = WriteBytes(prefix + "00000002.tmp", "being written");
+    const std::string other = WriteBytes(TemporaryNamePrefix(Path("other.ea4")) + "00000003.tmp", "other");
+    fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::last_write_time(other, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    WriteFileAtomic(Path("link.ea4"), "again");
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_LT(prefix.size(), 20u);
+
+    const std::string longName(250, 'n');
+    WriteFileAtomic(Path(longName), "long");
+    EXPECT_EQ(ReadWholeFile(Path(longName)), "long");
 }
 
 TEST_F(TextFileTest, ReadWholeFileRaisesFileNotFound) {
