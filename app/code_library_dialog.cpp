@@ -16,6 +16,7 @@
 #include "app/mql_editor.h"
 #include "app/user_prompts.h"
 #include "engine/user_blocks.h"
+#include "ktco/text.h"
 
 namespace vexan {
 
@@ -121,27 +122,25 @@ void frmCodeLibrary::ShowSelection() {
     for (int i = 0; i < 4; ++i) {
         wxStyledTextCtrl* editor = editors_[i];
         editor->SetReadOnly(false);
-        bound_[i].clear();
-        editor->SetText("");
-        if (block) Bind(editor, kParamIds[i], block);
+        const ktfx::Param* param = CodeParam(block, i);
+        editor->SetText(param ? Utf8(ktco::UnescapeLineBreaks(param->value)) : wxString());
         editor->SetReadOnly(!shown);
         SetEditorBackground(*editor, background);
         editor->EmptyUndoBuffer();
     }
-    description_->ChangeValue(block ? Utf8(ktfx::ShownLines(block->desc)) : wxString());
+    description_->ChangeValue(block ? Utf8(ktco::UnescapeLineBreaks(block->desc)) : wxString());
     description_->SetEditable(shown);
     description_->SetBackgroundColour(background);
     description_->Refresh();
     loading_ = false;
 }
 
-void frmCodeLibrary::Bind(wxStyledTextCtrl* editor, const std::string& paramId, ktfx::Block* block) {
-    for (const ktfx::Param& param : block->params) {
-        if (param.id != paramId) continue;
-        editor->SetText(Utf8(ktfx::ShownLines(param.value)));
-        bound_[std::find(std::begin(editors_), std::end(editors_), editor) - std::begin(editors_)] = paramId;
-        return;
-    }
+// The parameter editor `index` shows; none when the block lacks it (its editor stores nothing).
+ktfx::Param* frmCodeLibrary::CodeParam(ktfx::Block* block, int index) {
+    if (!block) return nullptr;
+    for (ktfx::Param& param : block->params)
+        if (param.id == kParamIds[index]) return &param;
+    return nullptr;
 }
 
 void frmCodeLibrary::OnChoice(wxCommandEvent&) { ShowSelection(); }
@@ -173,19 +172,13 @@ void frmCodeLibrary::OnCodeChanged(wxStyledTextEvent& event) {
     if (loading_) return;
     const auto at = std::find(std::begin(editors_), std::end(editors_), event.GetEventObject());
     if (at == std::end(editors_)) return;
-    const std::string& paramId = bound_[at - std::begin(editors_)];
-    ktfx::Block* block = ShownBlock();
-    if (paramId.empty() || !block) return;
-    for (ktfx::Param& param : block->params)
-        if (param.id == paramId) {
-            param.value = ktfx::StoredLines(Utf8((*at)->GetText()));
-            return;
-        }
+    if (ktfx::Param* param = CodeParam(ShownBlock(), static_cast<int>(at - std::begin(editors_))))
+        param->value = ktco::EscapeLineBreaks(Utf8((*at)->GetText()));
 }
 
 void frmCodeLibrary::OnDescriptionChanged(wxCommandEvent&) {
     if (loading_) return;
-    if (ktfx::Block* block = ShownBlock()) block->desc = ktfx::StoredLines(Utf8(description_->GetValue()));
+    if (ktfx::Block* block = ShownBlock()) block->desc = ktco::EscapeLineBreaks(Utf8(description_->GetValue()));
 }
 
 // clang-format off

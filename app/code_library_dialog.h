@@ -48,7 +48,7 @@ public:
 private:
     void ShowSelection();
     ktfx::Block* ShownBlock();
-    void Bind(wxStyledTextCtrl* editor, const std::string& paramId, ktfx::Block* block);
+    static ktfx::Param* CodeParam(ktfx::Block* block, int index);
     void OnChoice(wxCommandEvent& event);
     void OnAdd(wxCommandEvent& event);
     void OnDelete(wxCommandEvent& event);
@@ -64,8 +64,7 @@ private:
     bool deletedAny_ = false;
     wxChoice* choice_ = nullptr;
     wxButton* delete_ = nullptr;
-    wxStyledTextCtrl* editors_[4] = {};
-    std::string bound_[4];  // the parameter id each editor stores into; empty: none
+    wxStyledTextCtrl* editors_[4] = {};  // Variables, Source Code, Init Code, DeInit Code
     wxTextCtrl* description_ = nullptr;
 
     wxDECLARE_EVENT_TABLE();

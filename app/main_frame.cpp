@@ -740,20 +740,13 @@ void MainFrm::OnUpdateTool(wxUpdateUIEvent& event) {
         event.Enable(false);
 }
 
-void MainFrm::OnScale(wxScrollEvent&) {
-    canvas_->SetScale(scaleSlider_->GetValue() / 50.0);
-    ShowZoom(canvas_->Scale());
-}
+void MainFrm::OnScale(wxScrollEvent&) { canvas_->SetScale(scaleSlider_->GetValue() / 50.0); }
 
 void MainFrm::ShowZoom(double scale) {
     if (zoomLabel_) zoomLabel_->SetLabel(Utf8(ZoomText(scale)));
 }
 
-void MainFrm::OnZoomActual(wxCommandEvent&) {
-    canvas_->SetScale(1.0);
-    scaleSlider_->SetValue(50);
-    ShowZoom(canvas_->Scale());
-}
+void MainFrm::OnZoomActual(wxCommandEvent&) { canvas_->SetScale(1.0); }
 
 // The slider's largest value is the largest scale fitting may choose.
 void MainFrm::OnZoomFit(wxCommandEvent&) { canvas_->ZoomToFit(scaleSlider_->GetMax() / 50.0); }
@@ -867,20 +860,22 @@ void MainFrm::OnCharHook(wxKeyEvent& event) {
                                   dynamic_cast<wxPropertyGrid*>(focus->GetParent()));
     if (!(inText && TextPaneKeepsKey(flags, key)))
         for (const Shortcut& shortcut : shortcuts_)
-            if (shortcut.flags == flags && shortcut.key == key && RunShortcut(shortcut.id)) return;
+            if (shortcut.flags == flags && shortcut.key == key) {
+                RunShortcut(shortcut.id);
+                return;
+            }
     event.Skip();
 }
 
 // As the menu would: only when the command is enabled at the moment.
-bool MainFrm::RunShortcut(int id) {
+void MainFrm::RunShortcut(int id) {
     wxUpdateUIEvent update(id);
     update.SetEventObject(this);
     ProcessWindowEvent(update);
-    if (update.GetSetEnabled() && !update.GetEnabled()) return true;  // swallowed like a greyed-out item
+    if (update.GetSetEnabled() && !update.GetEnabled()) return;  // swallowed like a greyed-out item
     wxCommandEvent command(wxEVT_MENU, id);
     command.SetEventObject(this);
     ProcessWindowEvent(command);
-    return true;
 }
 
 void MainFrm::OnAbout(wxCommandEvent&) {

@@ -157,7 +157,7 @@ private:
     void ShowCanvasSettings();
     void ShowZoom(double scale);
     void CollectShortcuts();
-    bool RunShortcut(int id);
+    void RunShortcut(int id);
 
     void OnClose(wxCloseEvent& event);
     void OnNew(wxCommandEvent& event);

@@ -55,14 +55,15 @@ const char* const kFolderHint5 =
 
 // A path field with its label, its "..." button and the hint line under it.
 wxTextCtrl* PathRows(wxSizer* box, wxWindow* panel, const wxString& label, int textId, int buttonId,
-                     const wxString& hint, wxButton** button) {
+                     const wxString& hint, wxButton** button = nullptr) {
     wxBoxSizer* row = Row(box);
     row->Add(Label(panel, label, kLabelWidth), 0, kControl, 5);
     auto* text = new wxTextCtrl(panel, textId);
     text->SetMinSize(wxSize(kFieldWidth, -1));
     row->Add(text, 1, kControl, 5);
-    *button = new wxButton(panel, buttonId, "...", wxDefaultPosition, wxSize(40, -1));
-    row->Add(*button, 0, kControl, 5);
+    auto* browse = new wxButton(panel, buttonId, "...", wxDefaultPosition, wxSize(40, -1));
+    row->Add(browse, 0, kControl, 5);
+    if (button) *button = browse;
     row = Row(box);
     row->Add(Label(panel, "", kLabelWidth), 0, kControl, 5);
     row->Add(Label(panel, hint, kFieldWidth), 0, kControl, 5);
@@ -107,12 +108,11 @@ frmOptions::frmOptions(wxWindow* parent, UserPrompts& prompts)
     mt4_ = PathRows(box, panel, "MetaTrader4 compiler : ", ID_MT4_COMPILER, ID_MT4_COMPILER,
                     "path to metaeditor.exe or metaeditor64.exe file under MT4 Forex terminal installation folder",
                     &mt4Browse_);
-    wxButton* browse = nullptr;
-    output_ = PathRows(box, panel, "MetaTrader4 MQL folder : ", ID_OUTPUT, ID_BROWSE_OUTPUT, kFolderHint4, &browse);
+    output_ = PathRows(box, panel, "MetaTrader4 MQL folder : ", ID_OUTPUT, ID_BROWSE_OUTPUT, kFolderHint4);
     mt5_ = PathRows(box, panel, "MetaTrader5 compiler : ", ID_MT5_COMPILER, ID_MT5_COMPILER,
                     "path to metaeditor.exe or metaeditor64.exe file under MT5 Forex terminal installation folder",
                     &mt5Browse_);
-    output5_ = PathRows(box, panel, "MetaTrader5 MQL folder : ", ID_OUTPUT5, ID_BROWSE_OUTPUT5, kFolderHint5, &browse);
+    output5_ = PathRows(box, panel, "MetaTrader5 MQL folder : ", ID_OUTPUT5, ID_BROWSE_OUTPUT5, kFolderHint5);
 
 #ifndef _WIN32
     row = Row(box);
@@ -142,9 +142,9 @@ frmOptions::frmOptions(wxWindow* parent, UserPrompts& prompts)
 }
 
 void frmOptions::SetMt4Compiler(const std::string& path) { mt4_->SetValue(wxString::FromUTF8(path)); }
-std::string frmOptions::Mt4Compiler() const { return std::string(mt4_->GetValue().utf8_str()); }
+std::string frmOptions::Mt4Compiler() const { return Utf8(mt4_); }
 void frmOptions::SetMt5Compiler(const std::string& path) { mt5_->SetValue(wxString::FromUTF8(path)); }
-std::string frmOptions::Mt5Compiler() const { return std::string(mt5_->GetValue().utf8_str()); }
+std::string frmOptions::Mt5Compiler() const { return Utf8(mt5_); }
 void frmOptions::SetOutputFolder(const std::string& path) { output_->SetValue(wxString::FromUTF8(path)); }
 std::string frmOptions::OutputFolder() const { return Utf8(output_); }
 void frmOptions::SetOutputFolder5(const std::string& path) { output5_->SetValue(wxString::FromUTF8(path)); }

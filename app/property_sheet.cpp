@@ -6,6 +6,8 @@
 #include <optional>
 #include <system_error>
 
+#include "ktco/text.h"
+
 namespace vexan {
 
 namespace {
@@ -127,28 +129,12 @@ std::string NumberText(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string StoredLines(const std::string& text) {
-    std::string stored;
-    stored.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            stored += "\\n";
-        } else if (text[i] == '\n') {
-            stored += "\\n";
-        } else {
-            stored += text[i];
-        }
-    }
-    return stored;
-}
-
 ktfx::BlockChange RenameBlock(const std::string& name) {
     return [name](ktfx::Block& block) { block.name = name; };
 }
 
 ktfx::BlockChange SetParameter(int param, const std::string& value) {
-    return [param, value = StoredLines(value)](ktfx::Block& block) {
+    return [param, value = ktco::EscapeLineBreaks(value)](ktfx::Block& block) {
         if (ktfx::Param* target = ParamAt(block, param)) target->value = value;
     };
 }

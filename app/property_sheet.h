@@ -51,8 +51,6 @@ PropertySheet PropertySheetOf(const std::string& blockText);
 // A number as the block text stores it: shortest exact form, a point for the decimals, whatever
 // the desktop's locale.
 std::string NumberText(double value);
-// A value from a multi-line editor as block texts keep it: line breaks become the two characters \n.
-std::string StoredLines(const std::string& text);
 
 // The changes the panel's edits make; a parameter index outside the block changes nothing.
 ktfx::BlockChange RenameBlock(const std::string& name);

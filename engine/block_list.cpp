@@ -67,14 +67,20 @@ void ExportByName(const BlockList& list, const std::string& folder, const std::s
     }
 }
 
+void DeleteBlockFile(const std::string& folder, const std::string& name) {
+    try {
+        CheckBlockFileName(name);
+    } catch (const ktco::ExceptionCo&) {
+        return;  // such a name never had a file of its own in the folder
+    }
+    std::error_code ignored;
+    const auto path = std::filesystem::u8path(ktco::PathJoin(folder, name + ".def"));
+    if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
+}
+
 void BlockSchema::DeleteByName(const std::string& folder, const std::string& name) const {
     CheckBlockFileName(name);
-    for (const Block& block : blocks_) {
-        if (block.name != name) continue;
-        std::error_code ignored;
-        const auto path = std::filesystem::u8path(ktco::PathJoin(folder, name + ".def"));
-        if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
-    }
+    if (FindByName(name)) DeleteBlockFile(folder, name);
 }
 
 }  // namespace ktfx

@@ -27,6 +27,9 @@ void CheckBlockFileName(const std::string& name);
 // Windows cannot store (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 in any letter case,
 // a trailing dot or space) and names longer than 100 bytes, so the file travels between systems.
 void CheckNewBlockName(const std::string& name);
+// Deletes folder/name.def at once; a file that cannot be deleted, or a name that is not a file
+// name of its own, leaves everything as it is.
+void DeleteBlockFile(const std::string& folder, const std::string& name);
 
 // A program template as generation uses it: "\r\n" line ends, and the handlers of the program
 // kind (ProgramTemplateFor). ExceptionCo when the file cannot be read.

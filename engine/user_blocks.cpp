@@ -1,43 +1,8 @@
 #include "engine/user_blocks.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "ktco/exception_co.h"
-#include "ktco/text.h"
 
 namespace ktfx {
-
-std::string StoredLines(const std::string& shown) {
-    std::string stored;
-    stored.reserve(shown.size());
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        const char c = shown[i];
-        if (c == '\r') {
-            if (i + 1 < shown.size() && shown[i + 1] == '\n') ++i;
-            stored += "\\n";
-        } else if (c == '\n') {
-            stored += "\\n";
-        } else {
-            stored += c;
-        }
-    }
-    return stored;
-}
-
-std::string ShownLines(const std::string& stored) {
-    std::string shown;
-    shown.reserve(stored.size());
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        if (stored[i] == '\\' && i + 1 < stored.size() && stored[i + 1] == 'n') {
-            shown += '\n';
-            ++i;
-        } else {
-            shown += stored[i];
-        }
-    }
-    return shown;
-}
 
 BlockList CodeLibraryBlocks(const BlockSchema& library) {
     BlockList blocks;
@@ -93,17 +58,6 @@ std::string NewLibraryBlockProblem(const std::string& name, const BlockList& wor
         return error.what();
     }
     return "";
-}
-
-void DeleteBlockFile(const std::string& folder, const std::string& name) {
-    try {
-        CheckBlockFileName(name);
-    } catch (const ktco::ExceptionCo&) {
-        return;  // such a name never had a file of its own in the folder
-    }
-    std::error_code ignored;
-    const auto path = std::filesystem::u8path(ktco::PathJoin(folder, name + ".def"));
-    if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
 }
 
 std::vector<ExportableParameter> ExportableParameters(const BlockList& blocks) {

@@ -10,11 +10,6 @@
 
 namespace ktfx {
 
-// Definitions keep line breaks as the two characters backslash and n; the dialogs show real
-// line breaks. CR LF and a lone CR count as one break.
-std::string StoredLines(const std::string& shown);
-std::string ShownLines(const std::string& stored);
-
 // The code library's working list: copies of the Utility Code blocks, then of the Custom Code blocks.
 BlockList CodeLibraryBlocks(const BlockSchema& library);
 
@@ -27,10 +22,6 @@ Block NewLibraryBlock(const std::string& name, bool connectable, const std::stri
 // working list, taken by any block of the library (its file would be replaced), or not
 // usable as a file name.
 std::string NewLibraryBlockProblem(const std::string& name, const BlockList& working, const BlockSchema& library);
-
-// Deletes folder/name.def at once; a file that cannot be deleted, or a name that is not a file
-// name of its own, leaves everything as it is.
-void DeleteBlockFile(const std::string& folder, const std::string& name);
 
 // The parameters the exported-parameters list offers, over all blocks in order: not hidden,
 // not a function, scope fixed or external.

@@ -9,29 +9,6 @@
 
 namespace ktco {
 
-namespace {
-
-// A stored line never spans two lines: line breaks become the two characters "\n".
-std::string EscapeLineBreaks(const std::string& text) {
-    if (text.find_first_of("\r\n") == std::string::npos) return text;
-    std::string escaped;
-    escaped.reserve(text.size() + 8);
-    for (std::string::size_type i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            escaped += "\\n";
-        } else if (c == '\n') {
-            escaped += "\\n";
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
-}  // namespace
-
 ConfigFile::ConfigFile(const std::string& fileName) { LoadFile(fileName); }
 
 namespace {

@@ -132,6 +132,38 @@ void Trim(std::string& text, char character) {
     TrimRight(text, character);
 }
 
+std::string EscapeLineBreaks(const std::string& text) {
+    if (text.find_first_of("\r\n") == std::string::npos) return text;
+    std::string escaped;
+    escaped.reserve(text.size() + 8);
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            escaped += "\\n";
+        } else if (c == '\n') {
+            escaped += "\\n";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string UnescapeLineBreaks(const std::string& text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            shown += '\n';
+            ++i;
+        } else {
+            shown += text[i];
+        }
+    }
+    return shown;
+}
+
 void ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement) {
     if (pattern.empty()) return;
     auto first = Find(text, pattern);

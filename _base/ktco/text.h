@@ -33,6 +33,11 @@ void Trim(std::string& text, char character);
 // An empty pattern changes nothing.
 void ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement);
 
+// Stored texts never span two lines: a line break (LF, CR LF or a lone CR) becomes the two
+// characters backslash and n, and back again for showing.
+std::string EscapeLineBreaks(const std::string& text);
+std::string UnescapeLineBreaks(const std::string& text);
+
 // Appends every maximal run of characters holding none of the delimiters; never empty pieces.
 void Split(std::string_view text, std::string_view delimiters, std::vector<std::string>& out);
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <memory>
-#include <cstdint>
 #include <string>
 
 namespace ktco {

@@ -131,6 +131,7 @@ void FrameCanvas::SetScale(double scale) {
     EditSettings([&](CanvasSettings& s) { s.scale = scale; });
     UpdateVirtualSize();
     Refresh(false);
+    if (onScaleChanged) onScaleChanged(scale);
 }
 
 void FrameCanvas::ZoomToFit(double maxScale) {
@@ -139,7 +140,6 @@ void FrameCanvas::ZoomToFit(double maxScale) {
     const wxSize client = GetClientSize();
     const double margin = 20;
     SetScale(std::min(FitScale(*bounds, client.x, client.y, margin), maxScale));
-    if (onScaleChanged) onScaleChanged(Scale());
     const double scale = Scale();
     int unitX = 1, unitY = 1;
     GetScrollPixelsPerUnit(&unitX, &unitY);
@@ -829,7 +829,6 @@ void FrameCanvas::OnWheel(wxMouseEvent& event) {
     const double high = std::isfinite(s.maxScale) ? std::clamp(s.maxScale, low, kMaxScale) : kMaxScale;
     const double step = event.GetWheelRotation() > 0 ? 0.1 : -0.1;
     SetScale(std::clamp(Scale() + step, low, high));
-    if (onScaleChanged) onScaleChanged(Scale());
 }
 
 }  // namespace vexan

@@ -51,7 +51,7 @@ public:
     // Places the library block of that name at a device point (a drop from the palette), as one
     // edit, and selects it; false when the library has no such block.
     bool PlaceNamedBlock(const std::string& name, const wxPoint& device);
-    std::function<void(double)> onScaleChanged;  // Ctrl+wheel zoom: the frame moves its slider
+    std::function<void(double)> onScaleChanged;  // every change of the scale: the frame shows it
 
     // Scale, hover colour and grid are saved with the diagram but do not mark it modified.
     void SetScale(double scale);  // from the scale slider (slider value / 50)

@@ -7,23 +7,11 @@
 #include <vector>
 
 #include "ktco/exception_co.h"
+#include "ktco/text.h"
 #include "test_support.h"
 
 namespace ktfx {
 namespace {
-
-TEST(UserBlocksTest, LineBreaksAreStoredAsBackslashN) {
-    const struct {
-        const char* shown;
-        const char* stored;
-    } cases[] = {
-        {"a\nb", "a\\nb"}, {"a\r\nb\r\n", "a\\nb\\n"}, {"a\rb", "a\\nb"}, {"", ""}, {"no break", "no break"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(StoredLines(c.shown), c.stored) << c.shown;
-    EXPECT_EQ(ShownLines("a\\nb\\n"), "a\nb\n");
-    EXPECT_EQ(ShownLines("ends in \\"), "ends in \\");
-    EXPECT_EQ(ShownLines(StoredLines("x = 1;\ny = 2;")), "x = 1;\ny = 2;");
-}
 
 class CodeLibraryTest : public vexan_test::TempDirTest {
 protected:
@@ -43,7 +31,7 @@ protected:
 // A new block survives its file: OK writes it, the library reads it back with the same fields.
 TEST_F(CodeLibraryTest, NewBlocksAreStoredAndReadBackAsTheirType) {
     Block block = NewLibraryBlock("Grid Step", true, "Anna", "2.0", 2);
-    block.params[0].value = StoredLines("step = 10;\nPrint(step);");
+    block.params[0].value = ktco::EscapeLineBreaks("step = 10;\nPrint(step);");
     SaveAllTo({block}, Path("defs"));
     library_.LoadFolder(Path("defs"));
     const Block* read = library_.FindByName("Grid Step");
@@ -64,7 +52,7 @@ TEST_F(CodeLibraryTest, NewBlocksAreStoredAndReadBackAsTheirType) {
         EXPECT_EQ(read->params[i].scope, scopes[i]);
         EXPECT_EQ(read->params[i].type, ParamType::String);
     }
-    EXPECT_EQ(ShownLines(read->params[0].value), "step = 10;\nPrint(step);");
+    EXPECT_EQ(ktco::UnescapeLineBreaks(read->params[0].value), "step = 10;\nPrint(step);");
 
     // The working list holds the Utility Code blocks, then the Custom Code ones.
     std::vector<std::string> names;

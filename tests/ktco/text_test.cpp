@@ -358,5 +358,18 @@ TEST(TextPath, PathJoin) {
     }
 }
 
+TEST(TextLineBreaks, AreStoredAsBackslashNAndShownAgain) {
+    const struct {
+        const char* shown;
+        const char* stored;
+    } cases[] = {
+        {"a\nb", "a\\nb"}, {"a\r\nb\r\n", "a\\nb\\n"}, {"a\rb", "a\\nb"}, {"", ""}, {"no break", "no break"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EscapeLineBreaks(c.shown), c.stored) << c.shown;
+    EXPECT_EQ(UnescapeLineBreaks("a\\nb\\n"), "a\nb\n");
+    EXPECT_EQ(UnescapeLineBreaks("ends in \\"), "ends in \\");
+    EXPECT_EQ(UnescapeLineBreaks(EscapeLineBreaks("x = 1;\ny = 2;")), "x = 1;\ny = 2;");
+}
+
 }  // namespace
 }  // namespace ktco
