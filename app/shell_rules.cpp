@@ -89,13 +89,13 @@ std::string DescribeException(std::exception_ptr error) {
     return "The command failed for an unknown reason.";
 }
 
-std::string ZoomText(double scale) {
-    return std::to_string(static_cast<long>(std::lround(scale * 100))) + " %";
-}
+std::string ZoomText(double scale) { return std::to_string(static_cast<long>(std::lround(scale * 100))) + " %"; }
 
 bool TextPaneKeepsKey(int flags, int key) {
     const int ctrlOnly = 2;
-    return flags == ctrlOnly && std::string("ACVXYZ").find(static_cast<char>(key)) != std::string::npos && key != 0;
+    // Only letters: a function key's code would alias a letter once cast to char.
+    return flags == ctrlOnly && key >= 'A' && key <= 'Z' &&
+           std::string("ACVXYZ").find(static_cast<char>(key)) != std::string::npos;
 }
 
 AboutFacts About() {

@@ -259,7 +259,7 @@ TEST(ShellRulesTest, ZoomTextAndTheEditingKeysTextPanesKeep) {
     } keys[] = {
         {ctrl, 'A', true},  {ctrl, 'C', true}, {ctrl, 'V', true}, {ctrl, 'X', true},         {ctrl, 'Z', true},
         {ctrl, 'Y', true},  {ctrl, 'S', false}, {ctrl, 'O', false}, {ctrl | shift, 'Z', false}, {0, 'A', false},
-        {0, f7, false},
+        {0, f7, false},     {ctrl, f7, false},  // 346 is 'Z' + 256
     };
     for (const auto& k : keys) EXPECT_EQ(TextPaneKeepsKey(k.flags, k.key), k.kept) << k.flags << " " << k.key;
 }
