@@ -30,11 +30,17 @@ namespace vexan {
 namespace {
 
 namespace fs = std::filesystem;
-using vexan_test::KeepScreenshot;
 using vexan_test::Settle;
 
 class ProjectDialogsTest : public vexan_test::WindowTest {
 protected:
+    // A modal dialog is answered without being shown: show it for its picture.
+    static void KeepDialog(wxDialog& dialog, const std::string& name) {
+        dialog.Show();
+        vexan_test::KeepScreenshot(&dialog, name);
+        dialog.Hide();
+    }
+
     std::string BlockFolder(int mode = kModeEa4) const {
         return GetModePaths(Path("xdg/vexan"), mode).blockDefinitions;
     }
@@ -114,9 +120,7 @@ TEST_F(ProjectDialogsTest, CodeLibraryBlockIsCreatedPlacedGeneratedAndDeleted) {
         library.Description()->SetValue("Moves the stop.\nEvery tick.");
         for (int i = 0; i < 4; ++i) Click(library, frmCodeLibrary::ID_ADD);  // all refused
         EXPECT_EQ(library.Blocks()->GetCount(), 1u);
-        library.Show();
-        KeepScreenshot(&library, "code-library.png");
-        library.Hide();
+        KeepDialog(library, "code-library.png");
         return wxID_OK;
     };
     Command(MainFrm::ID_CODE_LIBRARY);
@@ -169,9 +173,7 @@ TEST_F(ProjectDialogsTest, BlocksTravelThroughExportImportAndDelete) {
         for (unsigned int i = 0; i < list.List()->GetCount(); ++i)
             offered.push_back(std::string(list.List()->GetString(i).utf8_str()));
         list.List()->Check(static_cast<unsigned int>(list.List()->FindString("Trail")));
-        list.Show();
-        KeepScreenshot(&list, "export-blocks.png");
-        list.Hide();
+        KeepDialog(list, "export-blocks.png");
         return wxID_OK;
     };
     prompts_->folder = Path("exported");
@@ -248,11 +250,7 @@ TEST_F(ProjectDialogsTest, ExportedParametersChangeEveryBlockInOneUndoableEdit) 
                 EXPECT_EQ(parameters.List()->IsChecked(i), before[i]) << items.back();
                 parameters.List()->Check(i, false);
             }
-            if (confirm) {
-                parameters.Show();
-                KeepScreenshot(&parameters, "exported-parameters.png");
-                parameters.Hide();
-            }
+            if (confirm) KeepDialog(parameters, "exported-parameters.png");
             return confirm ? wxID_OK : wxID_CANCEL;
         };
         Command(MainFrm::ID_EXPORTED_PARAMETERS);
@@ -304,9 +302,7 @@ TEST_F(ProjectDialogsTest, CustomIndicatorIsImportedShownInTheExpressionDialogAn
     for (int row = 0; row < 4; ++row) labels.push_back(std::string(expression.Row(row).label->GetLabel().utf8_str()));
     EXPECT_EQ(labels, (std::vector<std::string>{
                           "FastPeriod :", "SlowPeriod :", "Width :", "mode - Line index. Can be from 0 to 7 :"}));
-    expression.Show();
-    KeepScreenshot(&expression, "imported-indicator.png");
-    expression.Hide();
+    KeepDialog(expression, "imported-indicator.png");
 
     for (const bool confirm : {false, true}) {
         shown_.clear();
@@ -316,11 +312,7 @@ TEST_F(ProjectDialogsTest, CustomIndicatorIsImportedShownInTheExpressionDialogAn
             for (unsigned int i = 0; i < remove.Indicators()->GetCount(); ++i)
                 listed.push_back(std::string(remove.Indicators()->GetString(i).utf8_str()));
             EXPECT_EQ(remove.Selected(), "Ribbon Bands");
-            if (confirm) {
-                remove.Show();
-                KeepScreenshot(&remove, "delete-indicator.png");
-                remove.Hide();
-            }
+            if (confirm) KeepDialog(remove, "delete-indicator.png");
             return confirm ? wxID_OK : wxID_CANCEL;
         };
         Command(MainFrm::ID_DELETE_INDICATOR);
