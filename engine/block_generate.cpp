@@ -1,4 +1,7 @@
 #include "engine/block.h"
+
+#include <algorithm>
+
 #include "engine/call_arguments.h"
 #include "engine/code_emission.h"
 #include "engine/indicator_calls.h"
@@ -133,8 +136,23 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
     std::string bodyText = JoinLines(body);
     std::string post = JoinLines(postbody);
     std::string* const fragments[] = {&props, &pre, &bodyText, &post};
+    const std::string blockLabel = name + " #" + ktco::IntToText(shapeId);
+    auto textSize = [&] {
+        std::size_t total = 0;
+        for (const std::string* fragment : fragments) total += fragment->size();
+        return total;
+    };
+    auto tooLarge = [&](const char* what) {
+        return ktco::ExceptionCo("Block \"" + name + "\" (#" + ktco::IntToText(shapeId) + "): " + what +
+                                 ". Check parameter values that contain other parameters' placeholders (~...~).");
+    };
+    auto replaceIn = [&](std::string& fragment, const std::string& pattern, const std::string& replacement) {
+        const std::size_t others = std::min(textSize() - fragment.size(), kMaxBlockTextBytes);
+        if (!ktco::ReplaceAll(fragment, pattern, replacement, kMaxBlockTextBytes - others))
+            throw tooLarge("its code would pass 64 MB");
+    };
     auto replaceEverywhere = [&](const std::string& pattern, const std::string& replacement) {
-        for (std::string* fragment : fragments) ktco::ReplaceAll(*fragment, pattern, replacement);
+        for (std::string* fragment : fragments) replaceIn(*fragment, pattern, replacement);
     };
 
     unsigned indexesUsed = 0;
@@ -147,11 +165,10 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
     if (type != BlockType::CustomUtility && type != BlockType::CustomUser)
         bodyText = "void " + callName + kLineEnd + "{" + kLineEnd + bodyText + "}" + kLineEnd;
     if (ktco::Find(bodyText, "~next~") != std::string::npos)
-        ktco::ReplaceAll(bodyText, "~next~", JoinLines(successors));
+        replaceIn(bodyText, "~next~", JoinLines(successors));
 
     // Inputs show in the terminal's Inputs tab by their comment, grouped under their block.
     const std::string exportPrefix = ExportPrefix(mql5);
-    const std::string blockLabel = name + " #" + ktco::IntToText(shapeId);
     bool grouped = false;
     auto addInput = [&](const std::string& declaration, const std::string& label) {
         if (!grouped) {
@@ -212,11 +229,12 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
         unsigned present = IndexPlaceholdersIn(*fragment);
         for (unsigned i = 0; i < 8 && present != 0; ++i) {
             if ((present & (1u << i)) == 0) continue;
-            ktco::ReplaceAll(*fragment, kIndexPlaceholders[i], output.IndexText(static_cast<int>(i + 1) / 2));
+            replaceIn(*fragment, kIndexPlaceholders[i], output.IndexText(static_cast<int>(i + 1) / 2));
             present = IndexPlaceholdersIn(*fragment) & ~((2u << i) - 1);
         }
     }
 
+    if (output.Size() + textSize() > kMaxProgramBytes) throw tooLarge("the program would pass 512 MB with it");
     output.AddProperties(props);
     output.AddPrebody(pre);
     output.AddBody(bodyText);

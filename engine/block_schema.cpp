@@ -83,6 +83,15 @@ bool DeclaresInput(const std::string& text, bool mql5) {
 
 }  // namespace
 
+namespace {
+
+ktco::ExceptionCo ProgramTooLarge() {
+    return ktco::ExceptionCo("The generated program would pass 512 MB. Check block texts that repeat a section's "
+                             "placeholder (~body~, ~globals~, ...) or nest braces very deeply.");
+}
+
+}  // namespace
+
 std::string ProgramTemplateFor(std::string text, bool mql5, bool script) {
     if (mql5) {
         if (script) ktco::ReplaceAll(text, "void OnTick(", "void OnStart(");
@@ -142,16 +151,16 @@ void BlockSchema::Assemble(OutputSource& output, const std::string& templateText
                  output.Body().size() + output.Properties().size() + output.Prebody().size() +
                  output.Postbody().size() + 64);
     text = templateText;
-    // The order matters: a section holding a later placeholder is expanded too.
-    ktco::ReplaceAll(text, "~globals~", output.Globals());
-    ktco::ReplaceAll(text, "~locals~", output.Locals());
-    ktco::ReplaceAll(text, "~maincall~", output.MainCall());
-    ktco::ReplaceAll(text, "~body~", output.Body());
-    ktco::ReplaceAll(text, "~properties~", output.Properties());
-    ktco::ReplaceAll(text, "~prebody~", output.Prebody());
-    ktco::ReplaceAll(text, "~postbody~", output.Postbody());
-    ktco::ReplaceAll(text, "~next~", "");
-    ktco::ReplaceAll(text, "~globalindex~", output.IndexText(0));
+    // The order matters: a section holding a later placeholder is expanded too, so a
+    // block text that names one many times could multiply the program.
+    const std::string nothing, globalIndex = output.IndexText(0);
+    const std::pair<const char*, const std::string*> sections[] = {
+        {"~globals~", &output.Globals()},     {"~locals~", &output.Locals()},   {"~maincall~", &output.MainCall()},
+        {"~body~", &output.Body()},           {"~properties~", &output.Properties()},
+        {"~prebody~", &output.Prebody()},     {"~postbody~", &output.Postbody()}, {"~next~", &nothing},
+        {"~globalindex~", &globalIndex}};
+    for (const auto& section : sections)
+        if (!ktco::ReplaceAll(text, section.first, *section.second, kMaxProgramBytes)) throw ProgramTooLarge();
     output.SetText(std::move(text));
 }
 
@@ -197,6 +206,8 @@ const std::string& BlockSchema::Indent(int width, OutputSource& output) {
         }
         indented.append(first, length);
         indented += "\r\n";
+        // Deep nesting indents every line further: bounded like the substitutions.
+        if (indented.size() > kMaxProgramBytes) throw ProgramTooLarge();
         if (opens && !closes) ++level;
         line = end + 1;
     }

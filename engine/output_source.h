@@ -38,6 +38,10 @@ public:
     const std::string& Properties() const { return properties_; }
     const std::string& Prebody() const { return prebody_; }
     const std::string& Postbody() const { return postbody_; }
+    std::size_t Size() const {
+        return globals_.size() + locals_.size() + mainCall_.size() + body_.size() + properties_.size() +
+               prebody_.size() + postbody_.size();
+    }
     int IndexBase() const { return indexBase_; }
     int HandleCounter() const { return handleCounter_; }
 

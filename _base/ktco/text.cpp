@@ -165,19 +165,35 @@ std::string UnescapeLineBreaks(const std::string& text) {
 }
 
 void ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement) {
-    if (pattern.empty()) return;
+    ReplaceAll(text, pattern, replacement, std::string::npos);
+}
+
+bool ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement,
+                std::size_t maxSize) {
+    if (pattern.empty()) return text.size() <= maxSize;
     auto first = Find(text, pattern);
-    if (first == std::string::npos) return;
+    if (first == std::string::npos) return text.size() <= maxSize;
+    const std::size_t growth = replacement.size() > pattern.size() ? replacement.size() - pattern.size() : 0;
+    if (growth > 0 && maxSize != std::string::npos) {
+        // Every occurrence of the text itself is replaced (an occurrence a replacement forms
+        // takes the place of at most one), so their count tells early, before any copying.
+        std::size_t count = 0;
+        for (auto at = first; at != std::string::npos && text.size() + count * growth <= maxSize;
+             at = Find(text, pattern, at + pattern.size()))
+            ++count;
+        if (text.size() + count * growth > maxSize) return false;
+    }
 
     // The rule applied literally, in place: no allocation while the text has room, which
     // is what templates and fragments with a few occurrences need. Each step moves the
     // tail, so many occurrences go on below in one linear pass.
     const long long shift = static_cast<long long>(replacement.size()) - static_cast<long long>(pattern.size()) + 1;
     for (int inPlace = 0; inPlace < 8; ++inPlace) {
+        if (growth > 0 && text.size() + growth > maxSize) return false;  // it only grows
         text.replace(first, pattern.size(), replacement);
         long long next = static_cast<long long>(first) + shift;
         first = Find(text, pattern, next < 0 ? 0 : static_cast<std::string::size_type>(next));
-        if (first == std::string::npos) return;
+        if (first == std::string::npos) return text.size() <= maxSize;
     }
 
     // The text is always done + text[in..]. A search that resumes before the end of done
@@ -202,6 +218,10 @@ void ReplaceAll(std::string& text, const std::string& pattern, const std::string
             done.resize(found);
             in += fromOriginal;
         }
+        // What is done stays the start of the result, but for a seam shorter than the
+        // pattern that a later occurrence may take back: the limit plus that is passed for good.
+        if (done.size() + replacement.size() > maxSize && done.size() + replacement.size() - maxSize >= patternSize)
+            return false;
         done += replacement;
 
         long long next = static_cast<long long>(position) + static_cast<long long>(replacement.size()) -
@@ -225,8 +245,10 @@ void ReplaceAll(std::string& text, const std::string& pattern, const std::string
             if (found == std::string::npos) break;
         }
     }
+    if (done.size() + (text.size() - in) > maxSize) return false;
     done.append(text, in, std::string::npos);
     text.swap(done);
+    return true;
 }
 
 void Split(std::string_view text, std::string_view delimiters, std::vector<std::string>& out) {

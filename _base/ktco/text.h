@@ -32,6 +32,10 @@ void Trim(std::string& text, char character);
 // forms with the text before it is replaced too. Linear in the text length.
 // An empty pattern changes nothing.
 void ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement);
+// The same, giving up with false once the result would pass maxSize bytes (the text is
+// then left part-way); replacements that feed each other cannot exhaust memory this way.
+bool ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement,
+                std::size_t maxSize);
 
 // Stored texts never span two lines: a line break (LF, CR LF or a lone CR) becomes the two
 // characters backslash and n, and back again for showing.

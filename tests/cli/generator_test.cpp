@@ -57,6 +57,7 @@ protected:
         diagram_ = Path("strategy.ea4");
         SaveDiagram(diagram, diagram_);
 
+        startText_ = library.BlockText("On Every Tick");
         library.SetTemplatePath((mode / "init_mq4.txt").string());
         expected_ = ktfx::GenerateModeProgram(ktfx::GenerationInputOf(diagram), library, 0, false, 2);
     }
@@ -70,6 +71,7 @@ protected:
     std::string user_;
     std::string diagram_;
     std::string expected_;
+    std::string startText_;
     std::ostringstream out_;
     std::ostringstream err_;
 };
@@ -109,6 +111,27 @@ TEST_F(Generator, BadInputGivesAClearMessageAndExitCode) {
     fs::resize_file(Path("huge.ea4"), kMaxDiagramBytes + 1);  // sparse: no disk taken
     fs::create_symlink(Path("loop.ea4"), Path("loop.ea4"));
     fs::create_symlink(diagram_, Path("link.ea4"));
+    {
+        // A few kilobytes whose parameters double each other forty times.
+        ktfx::Block doubling;
+        doubling.name = "Doubling";
+        doubling.type = ktfx::BlockType::Signal;
+        doubling.body = {"x = ~P0~;"};
+        for (int i = 0; i < 40; ++i) {
+            ktfx::Param param;
+            param.id = param.name = "P" + std::to_string(i);
+            param.value = "~P" + std::to_string(i + 1) + "~+~P" + std::to_string(i + 1) + "~";
+            doubling.params.push_back(param);
+        }
+        Diagram diagram;
+        const ShapeId start = diagram.AddShape(Shape::NewBlock(ShapeKind::RLogic, "On Every Tick",
+                                                               startText_, {40, 20}))
+                                  .Id();
+        const ShapeId block =
+            diagram.AddShape(Shape::NewBlock(ShapeKind::Logic, "Doubling", doubling.ToText(), {40, 100})).Id();
+        diagram.AddShape(Shape::NewArrow(start, block));
+        SaveDiagram(diagram, Path("doubling.ea4"));
+    }
     const std::string diagramBytes = ReadBytes(diagram_);
     const struct {
         std::vector<std::string> arguments;
@@ -130,6 +153,9 @@ TEST_F(Generator, BadInputGivesAClearMessageAndExitCode) {
          kGenerationError,
          "ERROR. Diagram has to have at least one rounded shape where all other shapes start from."},
         {{"--user-dir", user_, "-o", Path("no/such/folder/out.mq4"), diagram_}, kUsageError, "vexan-gen: "},
+        {{"--user-dir", user_, "-o", Path("doubling.mq4"), Path("doubling.ea4")},
+         kGenerationError,
+         "ERROR. Block \"Doubling\" (#2): its code would pass 64 MB."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.back());

@@ -96,6 +96,22 @@ TEST(Assemble, SectionsAreSubstitutedInOrder) {
     EXPECT_EQ("int g;\r\n|a Done();\r\n b ~globals~ c  d 2\r\n", out.Text());
 }
 
+// Sections that repeat a later placeholder multiply it; past the program limit that is an error.
+TEST(Assemble, RepeatedSectionPlaceholdersStopAtTheProgramLimit) {
+    OutputSource out;
+    std::string repeated;
+    for (int i = 0; i < 60; ++i) repeated += "~body~";
+    out.AddGlobals(repeated);
+    out.AddBody(std::string(10 << 20, 'x'));
+    EXPECT_THROW(BlockSchema::Assemble(out, "~globals~~body~"), ktco::ExceptionCo);
+
+    // Braces nested without end indent every line further.
+    std::string nested;
+    for (int i = 0; i < 100000; ++i) nested += "{\r\n";
+    out.SetText(nested);
+    EXPECT_THROW(BlockSchema::Indent(16, out), ktco::ExceptionCo);
+}
+
 TEST(Assemble, EmptyOutputRemovesAllPlaceholders) {
     OutputSource out;
     BlockSchema::Assemble(out,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -603,4 +604,44 @@ TEST(Generate, InputsAreLabelledAndGroupedByBlock) {
     VariableRegistry registry;
     quiet.Generate(out, true, registry);
     EXPECT_EQ(out.Globals(), "");
+}
+
+// Values that name other parameters' placeholders are substituted in turn, so each may double
+// the text: generation stops at the limit with the block named instead of exhausting memory.
+TEST(Generate, SubstitutionsThatFeedEachOtherStopAtTheLimit) {
+    const struct {
+        const char* what;
+        int params;
+        const char* body;
+        bool fits;
+    } cases[] = {
+        {"ten doublings", 10, "x = ~P0~;", true},
+        {"forty doublings", 40, "x = ~P0~;", false},
+        {"forty doublings through ~next~", 40, "~next~", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Block block = MakeBlock(BlockType::Signal, {c.body});
+        block.name = "Doubling";
+        block.successors = {"~P0~"};
+        for (int i = 0; i < c.params; ++i) {
+            const std::string next = "~P" + std::to_string(i + 1) + "~";
+            block.params.push_back(MakeParam("P" + std::to_string(i), ParamType::Int, ParamScope::Fixed,
+                                             i + 1 < c.params ? next + "+" + next : "1"));
+        }
+        OutputSource out;
+        VariableRegistry registry;
+        if (c.fits) {
+            block.Generate(out, false, registry);
+            EXPECT_EQ(511, std::count(out.Body().begin(), out.Body().end(), '+'));
+            continue;
+        }
+        try {
+            block.Generate(out, false, registry);
+            FAIL() << "no exception";
+        } catch (const ktco::ExceptionCo& e) {
+            EXPECT_EQ(0u, e.Message().find("Block \"Doubling\" (#12): its code would pass 64 MB.")) << e.Message();
+        }
+        EXPECT_TRUE(out.Body().empty());
+    }
 }

@@ -329,9 +329,44 @@ TEST(TextReplaceAll, RandomTextsMatchTheResumeRule) {
         const std::string replacement = word(alphabet, 0, 7);
         std::string actual = text;
         ReplaceAll(actual, pattern, replacement);
-        ASSERT_EQ(actual, ReferenceReplaceAll(text, pattern, replacement))
-            << "text " << text << ", pattern " << pattern << ", replacement " << replacement;
+        const std::string expected = ReferenceReplaceAll(text, pattern, replacement);
+        ASSERT_EQ(actual, expected) << "text " << text << ", pattern " << pattern << ", replacement " << replacement;
+        // A limit at the result's size lets it through, one byte less does not.
+        for (std::size_t limit : {expected.size(), expected.size() - 1}) {
+            if (limit == std::string::npos) continue;
+            actual = text;
+            ASSERT_EQ(limit == expected.size(), ReplaceAll(actual, pattern, replacement, limit))
+                << "text " << text << ", pattern " << pattern << ", replacement " << replacement << ", limit " << limit;
+        }
     }
+}
+
+// With a limit the result is the same as without one, or false when it would pass it.
+TEST(TextReplaceAll, LimitStopsGrowthBeforeItHappens) {
+    const struct {
+        const char* text;
+        const char* pattern;
+        const char* replacement;
+        std::size_t maxSize;
+        bool fits;
+    } cases[] = {
+        {"a~x~b~x~c", "~x~", "12345", 13, true},   // exactly at the limit
+        {"a~x~b~x~c", "~x~", "12345", 12, false},  // one byte over
+        {"~x~~x~~x~", "~x~", "", 0, true},         // shrinking always fits
+        {"abc", "~x~", "long", 2, false},          // nothing to replace, yet already too long
+        {"~A~~~~~", "~A~", "XX~A", 12, true},      // occurrences formed at the seam count as they are made
+        {"~A~~~~~", "~A~", "XX~A", 11, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.text) + " / " + row.pattern + " -> " + row.replacement);
+        std::string text = row.text;
+        EXPECT_EQ(row.fits, ReplaceAll(text, row.pattern, row.replacement, row.maxSize));
+        if (row.fits) EXPECT_EQ(ReferenceReplaceAll(row.text, row.pattern, row.replacement), text);
+    }
+    // A million occurrences of a thousand-fold growth are refused without building anything.
+    std::string huge(3'000'000, '~');
+    for (std::size_t i = 0; i < huge.size(); i += 3) huge[i + 1] = 'x';
+    EXPECT_FALSE(ReplaceAll(huge, "~x~", std::string(3000, 'y'), std::size_t(64) << 20));
 }
 
 TEST(TextPath, PathJoin) {
