@@ -13,6 +13,7 @@
 
 #include "engine/block.h"
 #include "engine/block_schema.h"
+#include "engine/code_emission.h"
 #include "engine/output_source.h"
 #include "ktco/heap.h"
 #include "ktco/text.h"
@@ -111,6 +112,34 @@ BENCHMARK(BM_ReplaceAll)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_ReplaceAll)
     ->ArgsProduct({{10000, 100000, 1000000}, {0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// One block with range(0) parameters and as many body lines, each line naming one:
+// read from its text, then generated. Both grow linearly with the block.
+void BM_OneBlockWithManyParameters(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    std::string text = "block.name=Many\nblock.type=signal\n";
+    for (int i = 1; i <= count; ++i) {
+        const std::string n = std::to_string(i);
+        text += "param." + n + ".name=P" + n + "\nparam." + n + ".id=P" + n + "\nparam." + n + ".value=" + n + "\n";
+        text += "block." + n + ".body=x = ~P" + n + "~;\n";
+    }
+    for (auto _ : state) {
+        ktfx::Block block = ktfx::Block::FromText(text);
+        block.shapeId = 1;
+        block.callName = "Many1()";
+        OutputSource out;
+        ktfx::VariableRegistry registry;
+        block.Generate(out, false, registry);
+        benchmark::DoNotOptimize(out.Body().data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_OneBlockWithManyParameters)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

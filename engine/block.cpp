@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -209,10 +210,8 @@ namespace {
 // possible key. Generation reads every block of a diagram this way.
 class BlockTextReader {
 public:
-    // A run of numbered keys from 1 to n takes at least 8 bytes a key, which bounds n.
-    explicit BlockTextReader(std::string_view text) : limit_(text.size() / 8) {
-        fragments_[2].reserve(16);  // body lines and parameters: room for a usual block at once
-        params_.reserve(8);
+    explicit BlockTextReader(std::string_view text) {
+        numbered_.reserve(64);  // room for a usual block at once
         ktco::ForEachConfigLine(text, [this](std::string_view line) {
             std::string_view key, value;
             bool comment = false;
@@ -230,16 +229,34 @@ public:
         block.builtin = Int(fields_[kBuiltin], 0);
         block.type = BlockType::OnEvent;
         CodeOf(kBlockTypes, View(fields_[kType]), block.type);
-        Lines(fragments_[0], block.properties);
-        Lines(fragments_[1], block.prebody);
-        Lines(fragments_[2], block.body);
-        Lines(fragments_[3], block.postbody);
+        // The numbered keys by number. A run from 1 cannot be longer than the keys read, so
+        // memory follows the text however large the numbers written in it.
+        std::size_t largest[kNumberedKinds] = {};
+        std::size_t keys[kNumberedKinds] = {};
+        for (const Numbered& key : numbered_) {
+            largest[key.kind] = std::max<std::size_t>(largest[key.kind], key.n);
+            ++keys[key.kind];
+        }
+        std::vector<std::array<Slot, kParamFieldCount>> params(std::min(largest[kParam], keys[kParam]) + 1);
+        std::vector<Slot> fragments[4];
+        for (int f = 0; f < 4; ++f) fragments[f].resize(std::min(largest[f], keys[f]) + 1);
+        for (const Numbered& key : numbered_) {
+            if (key.kind == kParam) {
+                if (key.n < params.size()) Put(params[key.n][key.field], key.value);
+            } else if (key.n < fragments[key.kind].size()) {
+                Put(fragments[key.kind][key.n], key.value);
+            }
+        }
+        Lines(fragments[0], block.properties);
+        Lines(fragments[1], block.prebody);
+        Lines(fragments[2], block.body);
+        Lines(fragments[3], block.postbody);
         block.params.clear();
         std::size_t count = 1;
-        while (count < params_.size() && params_[count][kParamName]) ++count;
+        while (count < params.size() && params[count][kParamName]) ++count;
         block.params.reserve(count - 1);
         for (std::size_t n = 1; n < count; ++n) {
-            const auto& fields = params_[n];
+            const auto& fields = params[n];
             Param param;
             param.name = Text(fields[kParamName]);
             param.id = Text(fields[kParamId]);
@@ -289,9 +306,8 @@ private:
         for (std::size_t n = 1; n < slots.size() && slots[n]; ++n) lines.emplace_back(*slots[n]);
     }
 
-    // "N." with N written as IntToText writes it; numbers beyond the limit can never be
-    // reached counting up from 1, so they are ignored.
-    bool Number(std::string_view& rest, std::size_t& n) const {
+    // "N." with N written as IntToText writes it, up to nine digits.
+    static bool Number(std::string_view& rest, std::size_t& n) {
         std::size_t digits = 0;
         n = 0;
         while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') {
@@ -299,7 +315,7 @@ private:
             n = n * 10 + std::size_t(rest[digits] - '0');
             ++digits;
         }
-        if (digits == 0 || rest[0] == '0' || digits == rest.size() || rest[digits] != '.' || n > limit_) return false;
+        if (digits == 0 || rest[0] == '0' || digits == rest.size() || rest[digits] != '.') return false;
         rest.remove_prefix(digits + 1);
         return true;
     }
@@ -369,23 +385,26 @@ private:
             if (field >= 0) return Put(fields_[field], value);
             if (!Number(key, n)) return;
             const int fragment = Fragment(key);
-            if (fragment < 0) return;
-            if (fragments_[fragment].size() <= n) fragments_[fragment].resize(n + 1);
-            Put(fragments_[fragment][n], value);
+            if (fragment >= 0) numbered_.push_back({static_cast<std::uint32_t>(n), static_cast<std::uint8_t>(fragment), 0, value});
         } else if (key.size() > 6 && std::memcmp(key.data(), "param.", 6) == 0) {
             key.remove_prefix(6);
             if (!Number(key, n)) return;
             const int field = ParamField(key);
-            if (field < 0) return;
-            if (params_.size() <= n) params_.resize(n + 1);
-            Put(params_[n][field], value);
+            if (field >= 0) numbered_.push_back({static_cast<std::uint32_t>(n), kParam, static_cast<std::uint8_t>(field), value});
         }
     }
 
-    std::size_t limit_;
+    // A "block.N.<fragment>" (kind 0 to 3) or "param.N.<field>" key, in the order read.
+    enum : std::uint8_t { kParam = 4, kNumberedKinds };
+    struct Numbered {
+        std::uint32_t n;
+        std::uint8_t kind;
+        std::uint8_t field;
+        std::string_view value;
+    };
+
     Slot fields_[kFieldCount];
-    std::vector<Slot> fragments_[4];
-    std::vector<std::array<Slot, kParamFieldCount>> params_;
+    std::vector<Numbered> numbered_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/code_emission.h"
 #include "engine/indicator_calls.h"
 #include "engine/output_source.h"
+#include "engine/placeholders.h"
 #include "ktco/exception_co.h"
 #include "ktco/text.h"
 
@@ -151,7 +152,7 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
         if (!ktco::ReplaceAll(fragment, pattern, replacement, kMaxBlockTextBytes - others))
             throw tooLarge("its code would pass 64 MB");
     };
-    auto replaceEverywhere = [&](const std::string& pattern, const std::string& replacement) {
+    auto replaceAll = [&](const std::string& pattern, const std::string& replacement) {
         for (std::string* fragment : fragments) replaceIn(*fragment, pattern, replacement);
     };
 
@@ -180,8 +181,13 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
         }
         output.AddGlobals(exportPrefix + declaration + " // " + label);
     };
+    // The substitutions in parameter order; a value may hold a later parameter's placeholder.
+    std::vector<PlaceholderValue> substitutions;
+    substitutions.reserve(params.size());
+    auto replaceEverywhere = [&](const std::string& id, std::string replacement, bool quoted = false) {
+        substitutions.push_back({id, std::move(replacement), quoted});
+    };
     for (const Param& param : params) {
-        const std::string placeholder = "~" + param.id + "~";
         switch (param.scope) {
             case ParamScope::Fixed:
             case ParamScope::Verbatim: {
@@ -195,14 +201,13 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
                     throw ktco::ExceptionCo("Block \"" + name + "\" (#" + ktco::IntToText(shapeId) + "), parameter \"" +
                                             param.name + "\": the indicator call \"" + failedCall +
                                             "\" cannot be converted for MetaTrader 5.");
-                replaceEverywhere(placeholder, replacement);
+                replaceEverywhere(param.id, std::move(replacement));
                 break;
             }
             case ParamScope::Global:
             case ParamScope::External: {
                 const std::string variable = param.id + ktco::IntToText(shapeId);
-                if (param.type == ParamType::String) replaceEverywhere("\"" + placeholder + "\"", variable);
-                replaceEverywhere(placeholder, variable);
+                replaceEverywhere(param.id, variable, param.type == ParamType::String);
                 const std::string declaration = Declaration(param.type, variable, param.value);
                 if (declaration.empty()) break;
                 if (param.scope == ParamScope::External)
@@ -216,12 +221,28 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
                 std::string code = param.value;
                 ktco::ReplaceAll(code, "\\n", kLineEnd);
                 if (param.scope == ParamScope::FixedCustom)
-                    replaceEverywhere(placeholder, code);
+                    replaceEverywhere(param.id, code);
                 else
                     output.AddLocals(code);
                 break;
             }
         }
+    }
+
+    // One pass where the texts allow it, so a block with many parameters and lines stays
+    // linear; otherwise each placeholder everywhere in turn.
+    switch (SubstituteInOnePass({&props, &pre, &bodyText, &post}, substitutions, kMaxBlockTextBytes)) {
+        case OnePass::Done:
+            break;
+        case OnePass::TooLarge:
+            throw tooLarge("its code would pass 64 MB");
+        case OnePass::NotPlain:
+            for (const PlaceholderValue& value : substitutions) {
+                const std::string placeholder = "~" + value.id + "~";
+                if (value.quoted) replaceAll("\"" + placeholder + "\"", value.replacement);
+                replaceAll(placeholder, value.replacement);
+            }
+            break;
     }
 
     // Searched again after each replacement, since a replacement may form a new occurrence.
