@@ -53,11 +53,6 @@ bool ParamTypeFromText(const std::string& text, ParamType& type);
 std::string ParamScopeText(ParamScope scope);
 bool ParamScopeFromText(const std::string& text, ParamScope& scope);
 
-// Generation stops with an error beyond these sizes: parameter values that hold other
-// parameters' placeholders may double a block's text with every substitution.
-inline constexpr std::size_t kMaxBlockTextBytes = std::size_t(64) << 20;
-inline constexpr std::size_t kMaxProgramBytes = std::size_t(512) << 20;
-
 // All block types, in code order (the palette groups by them).
 const std::vector<BlockType>& AllBlockTypes();
 

@@ -143,14 +143,14 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
         for (const std::string* fragment : fragments) total += fragment->size();
         return total;
     };
-    auto tooLarge = [&](const char* what) {
+    auto tooLarge = [&](const std::string& what) {
         return ktco::ExceptionCo("Block \"" + name + "\" (#" + ktco::IntToText(shapeId) + "): " + what +
                                  ". Check parameter values that contain other parameters' placeholders (~...~).");
     };
     auto replaceIn = [&](std::string& fragment, const std::string& pattern, const std::string& replacement) {
-        const std::size_t others = std::min(textSize() - fragment.size(), kMaxBlockTextBytes);
-        if (!ktco::ReplaceAll(fragment, pattern, replacement, kMaxBlockTextBytes - others))
-            throw tooLarge("its code would pass 64 MB");
+        const std::size_t others = std::min(textSize() - fragment.size(), output.MaxBlockBytes());
+        if (!ktco::ReplaceAll(fragment, pattern, replacement, output.MaxBlockBytes() - others))
+            throw tooLarge("its code would pass " + ktco::MegabytesText(output.MaxBlockBytes()));
     };
     auto replaceAll = [&](const std::string& pattern, const std::string& replacement) {
         for (std::string* fragment : fragments) replaceIn(*fragment, pattern, replacement);
@@ -231,11 +231,11 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
 
     // One pass where the texts allow it, so a block with many parameters and lines stays
     // linear; otherwise each placeholder everywhere in turn.
-    switch (SubstituteInOnePass({&props, &pre, &bodyText, &post}, substitutions, kMaxBlockTextBytes)) {
+    switch (SubstituteInOnePass({&props, &pre, &bodyText, &post}, substitutions, output.MaxBlockBytes())) {
         case OnePass::Done:
             break;
         case OnePass::TooLarge:
-            throw tooLarge("its code would pass 64 MB");
+            throw tooLarge("its code would pass " + ktco::MegabytesText(output.MaxBlockBytes()));
         case OnePass::NotPlain:
             for (const PlaceholderValue& value : substitutions) {
                 const std::string placeholder = "~" + value.id + "~";
@@ -255,7 +255,8 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
         }
     }
 
-    if (output.Size() + textSize() > kMaxProgramBytes) throw tooLarge("the program would pass 512 MB with it");
+    if (output.Size() + textSize() > output.MaxProgramBytes())
+        throw tooLarge("the program would pass " + ktco::MegabytesText(output.MaxProgramBytes()) + " with it");
     output.AddProperties(props);
     output.AddPrebody(pre);
     output.AddBody(bodyText);

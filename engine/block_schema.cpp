@@ -85,9 +85,10 @@ bool DeclaresInput(const std::string& text, bool mql5) {
 
 namespace {
 
-ktco::ExceptionCo ProgramTooLarge() {
-    return ktco::ExceptionCo("The generated program would pass 512 MB. Check block texts that repeat a section's "
-                             "placeholder (~body~, ~globals~, ...) or nest braces very deeply.");
+ktco::ExceptionCo ProgramTooLarge(const OutputSource& output) {
+    return ktco::ExceptionCo("The generated program would pass " + ktco::MegabytesText(output.MaxProgramBytes()) +
+                             ". Check block texts that repeat a section's placeholder (~body~, ~globals~, ...) or "
+                             "nest braces very deeply.");
 }
 
 }  // namespace
@@ -160,7 +161,8 @@ void BlockSchema::Assemble(OutputSource& output, const std::string& templateText
         {"~prebody~", &output.Prebody()},     {"~postbody~", &output.Postbody()}, {"~next~", &nothing},
         {"~globalindex~", &globalIndex}};
     for (const auto& section : sections)
-        if (!ktco::ReplaceAll(text, section.first, *section.second, kMaxProgramBytes)) throw ProgramTooLarge();
+        if (!ktco::ReplaceAll(text, section.first, *section.second, output.MaxProgramBytes()))
+            throw ProgramTooLarge(output);
     output.SetText(std::move(text));
 }
 
@@ -207,7 +209,7 @@ const std::string& BlockSchema::Indent(int width, OutputSource& output) {
         indented.append(first, length);
         indented += "\r\n";
         // Deep nesting indents every line further: bounded like the substitutions.
-        if (indented.size() > kMaxProgramBytes) throw ProgramTooLarge();
+        if (indented.size() > output.MaxProgramBytes()) throw ProgramTooLarge(output);
         if (opens && !closes) ++level;
         line = end + 1;
     }

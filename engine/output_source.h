@@ -5,6 +5,11 @@
 
 namespace ktfx {
 
+// Generation stops with an error beyond these sizes: parameter values that hold other
+// parameters' placeholders may double a block's text with every substitution.
+inline constexpr std::size_t kMaxBlockTextBytes = std::size_t(64) << 20;
+inline constexpr std::size_t kMaxProgramBytes = std::size_t(512) << 20;
+
 // The sections of one program being generated, filled block by block and then put into
 // the template's placeholders.
 class OutputSource {
@@ -30,6 +35,14 @@ public:
     // released at de-initialisation; the same text again shares that handle.
     std::string IndicatorHandle(const std::string& creation);
     void AdvanceIndexBase(int count) { indexBase_ += count; }
+
+    // Smaller limits let the fuzzers reach them quickly.
+    void SetLimits(std::size_t blockBytes, std::size_t programBytes) {
+        maxBlockBytes_ = blockBytes;
+        maxProgramBytes_ = programBytes;
+    }
+    std::size_t MaxBlockBytes() const { return maxBlockBytes_; }
+    std::size_t MaxProgramBytes() const { return maxProgramBytes_; }
 
     const std::string& Globals() const { return globals_; }
     const std::string& Locals() const { return locals_; }
@@ -58,6 +71,8 @@ private:
     std::string prebody_;
     std::string postbody_;
     std::string text_;
+    std::size_t maxBlockBytes_ = kMaxBlockTextBytes;
+    std::size_t maxProgramBytes_ = kMaxProgramBytes;
     int indexBase_ = 0;
     int handleCounter_ = 0;
     std::map<std::string, std::string> handles_;  // creation text -> handle name

@@ -20,14 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (bool mql5 : {false, true}) {
         ktfx::OutputSource output;
+        output.SetLimits(std::size_t(1) << 20, std::size_t(4) << 20);  // reached quickly, still far above a block
         ktfx::VariableRegistry registry;
         try {
             block.Generate(output, mql5, registry);
             block.Generate(output, mql5, registry);  // a second copy repeats every exported name
         } catch (const ktco::ExceptionCo&) {
         }
-        ktfx::BlockSchema::Assemble(output, "~globals~\r\n~locals~\r\nvoid OnTick()\r\n{\r\n~maincall~\r\n}\r\n~body~\r\n");
-        ktfx::BlockSchema::Indent(3, output);
+        try {  // a program past its size limit is refused with the engine's exception too
+            ktfx::BlockSchema::Assemble(output,
+                                        "~globals~\r\n~locals~\r\nvoid OnTick()\r\n{\r\n~maincall~\r\n}\r\n~body~\r\n");
+            ktfx::BlockSchema::Indent(3, output);
+        } catch (const ktco::ExceptionCo&) {
+        }
 
         std::vector<std::string> declarations;
         try {

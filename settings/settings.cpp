@@ -66,17 +66,10 @@ const std::string& OutputFolderOf(const Settings& settings, int mode) {
     return IsMql5(mode) && !settings.outputRootDir5.empty() ? settings.outputRootDir5 : settings.outputRootDir;
 }
 
-Settings LoadSettings(const std::string& path, bool* fileRead) {
-    Settings settings;
-    ktco::ConfigFile store;
-    try {
-        store.LoadFile(path);
-    } catch (const ktco::ExceptionCo&) {
-        if (fileRead) *fileRead = false;
-        return settings;
-    }
-    if (fileRead) *fileRead = true;
+namespace {
 
+Settings SettingsOf(const ktco::ConfigFile& store) {
+    Settings settings;
     settings.mqCompiler4 = store.GetString("mqCompiler4");
     settings.mqCompiler5 = store.GetString("mqCompiler5");
     settings.outputRootDir = store.GetString("outputRootDir");
@@ -98,7 +91,7 @@ Settings LoadSettings(const std::string& path, bool* fileRead) {
     return settings;
 }
 
-void SaveSettings(const Settings& settings, const std::string& path) {
+ktco::ConfigFile StoreOf(const Settings& settings) {
     ktco::ConfigFile store;
     store.SetString("mqCompiler4", settings.mqCompiler4);
     store.SetString("mqCompiler5", settings.mqCompiler5);
@@ -115,7 +108,31 @@ void SaveSettings(const Settings& settings, const std::string& path) {
         store.SetInt("frame.height", settings.frame->height);
     }
     store.SetString("auiPerspective", settings.auiPerspective);
-    store.SaveFile(path);
+    return store;
 }
+
+}  // namespace
+
+Settings LoadSettings(const std::string& path, bool* fileRead) {
+    ktco::ConfigFile store;
+    try {
+        store.LoadFile(path);
+    } catch (const ktco::ExceptionCo&) {
+        if (fileRead) *fileRead = false;
+        return Settings();
+    }
+    if (fileRead) *fileRead = true;
+    return SettingsOf(store);
+}
+
+Settings SettingsFromText(const std::string& text) {
+    ktco::ConfigFile store;
+    store.ParseText(text);
+    return SettingsOf(store);
+}
+
+std::string SettingsText(const Settings& settings) { return StoreOf(settings).ToText(); }
+
+void SaveSettings(const Settings& settings, const std::string& path) { StoreOf(settings).SaveFile(path); }
 
 }  // namespace vexan

@@ -62,6 +62,10 @@ const std::string& OutputFolderOf(const Settings& settings, int mode);
 // kMaxSourceIndent is clamped into it, and "frame.width" 0 means no stored geometry.
 Settings LoadSettings(const std::string& path, bool* fileRead = nullptr);
 
+// The same reading and writing on a file's text.
+Settings SettingsFromText(const std::string& text);
+std::string SettingsText(const Settings& settings);
+
 // Writes a fresh config6.ini atomically, so keys of an older file disappear. The folder
 // must exist. Raises ExceptionCo when the file cannot be written.
 void SaveSettings(const Settings& settings, const std::string& path);

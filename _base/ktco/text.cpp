@@ -251,6 +251,11 @@ bool ReplaceAll(std::string& text, const std::string& pattern, const std::string
     return true;
 }
 
+std::string MegabytesText(std::size_t bytes) {
+    const std::size_t mebibyte = std::size_t(1) << 20;
+    return bytes >= mebibyte ? std::to_string(bytes / mebibyte) + " MB" : std::to_string(bytes) + " bytes";
+}
+
 void Split(std::string_view text, std::string_view delimiters, std::vector<std::string>& out) {
     auto start = text.find_first_not_of(delimiters);
     while (start != std::string_view::npos) {

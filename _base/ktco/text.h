@@ -37,6 +37,9 @@ void ReplaceAll(std::string& text, const std::string& pattern, const std::string
 bool ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement,
                 std::size_t maxSize);
 
+// A size for messages: "64 MB" from a mebibyte on, else "4096 bytes".
+std::string MegabytesText(std::size_t bytes);
+
 // Stored texts never span two lines: a line break (LF, CR LF or a lone CR) becomes the two
 // characters backslash and n, and back again for showing.
 std::string EscapeLineBreaks(const std::string& text);

@@ -76,6 +76,7 @@ TEST_F(SampleSourceTest, MistakesAreReportedWithTheirLine) {
         {"[s Start\n", "line 1: a block line needs"},
         {"[s] Start\n[s] Filter\n", "line 2: the label \"s\" is used twice"},
         {"[s] Start\n-> nowhere\n", "line 1: no block has the label \"nowhere\""},
+        {"[s] Start\n[f] Filter\n-> nowhere\n", "line 2: no block has the label \"nowhere\""},  // f is not reached
         {"[s] Start\n-> f\n[f] Nothing\n", "line 3: no block is named \"Nothing\""},
         {"[s] Start\n-> f\n[f] Filter\nLevels = 3\n", "line 3: \"Filter\" has no parameter \"Levels\""},
         {"[f] Filter\n", "line 1: the first block must be a start block"},

@@ -99,6 +99,10 @@ SampleSource ParseSampleSource(const std::string& text) {
 Diagram BuildSampleDiagram(const SampleSource& source, const ktfx::BlockSchema& library) {
     std::map<std::string, size_t> byLabel;
     for (size_t i = 0; i < source.blocks.size(); ++i) byLabel[source.blocks[i].label] = i;
+    // Every arrow, also those of blocks the start does not reach.
+    for (const SampleBlock& block : source.blocks)
+        for (const std::string& target : block.arrows)
+            if (byLabel.count(target) == 0) Fail(block.line, "no block has the label \"" + target + "\"");
 
     // Layers by the shortest arrow path from the start; blocks no arrow reaches (free custom
     // code) go into a last layer.
@@ -112,8 +116,6 @@ Diagram BuildSampleDiagram(const SampleSource& source, const ktfx::BlockSchema& 
         pending.pop();
         for (const std::string& target : source.blocks[i].arrows) {
             const auto found = byLabel.find(target);
-            if (found == byLabel.end())
-                Fail(source.blocks[i].line, "no block has the label \"" + target + "\"");
             if (layer[found->second] < 0) {
                 layer[found->second] = layer[i] + 1;
                 deepest = std::max(deepest, layer[i] + 1);
