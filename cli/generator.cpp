@@ -83,6 +83,8 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
     try {
         if (options.userDir) {
             userDirectory = *options.userDir;  // a folder given by hand is used as it is
+            if (!ktco::FolderExists(userDirectory))
+                throw ktco::ExceptionCo("the user folder '" + userDirectory + "' does not exist or is not a folder.");
         } else {
             userDirectory = UserDirectory();
             for (const auto& problem : InstallMissingModeFolders(userDirectory, ApplicationDirectory()))

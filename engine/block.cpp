@@ -385,12 +385,14 @@ private:
             if (field >= 0) return Put(fields_[field], value);
             if (!Number(key, n)) return;
             const int fragment = Fragment(key);
-            if (fragment >= 0) numbered_.push_back({static_cast<std::uint32_t>(n), static_cast<std::uint8_t>(fragment), 0, value});
+            if (fragment >= 0)
+                numbered_.push_back({static_cast<std::uint32_t>(n), static_cast<std::uint8_t>(fragment), 0, value});
         } else if (key.size() > 6 && std::memcmp(key.data(), "param.", 6) == 0) {
             key.remove_prefix(6);
             if (!Number(key, n)) return;
             const int field = ParamField(key);
-            if (field >= 0) numbered_.push_back({static_cast<std::uint32_t>(n), kParam, static_cast<std::uint8_t>(field), value});
+            if (field >= 0)
+                numbered_.push_back({static_cast<std::uint32_t>(n), kParam, static_cast<std::uint8_t>(field), value});
         }
     }
 

@@ -1,7 +1,6 @@
-#include "engine/block.h"
-
 #include <algorithm>
 
+#include "engine/block.h"
 #include "engine/call_arguments.h"
 #include "engine/code_emission.h"
 #include "engine/indicator_calls.h"
@@ -165,8 +164,7 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
 
     if (type != BlockType::CustomUtility && type != BlockType::CustomUser)
         bodyText = "void " + callName + kLineEnd + "{" + kLineEnd + bodyText + "}" + kLineEnd;
-    if (ktco::Find(bodyText, "~next~") != std::string::npos)
-        replaceIn(bodyText, "~next~", JoinLines(successors));
+    if (ktco::Find(bodyText, "~next~") != std::string::npos) replaceIn(bodyText, "~next~", JoinLines(successors));
 
     // Inputs show in the terminal's Inputs tab by their comment, grouped under their block.
     const std::string exportPrefix = ExportPrefix(mql5);

@@ -47,7 +47,12 @@ void CheckNewBlockName(const std::string& name) {
 }
 
 void AppendFromFile(BlockList& list, const std::string& filePath) {
-    ktco::SerialConfigFile store(filePath);
+    ktco::SerialConfigFile store;
+    try {
+        store.Store().LoadFile(filePath);
+    } catch (const ktco::ExceptionCo& e) {
+        throw ktco::ExceptionCo(filePath + ": " + e.Message());  // one of many block files
+    }
     store.Next();
     Block block;
     block.Load(store);

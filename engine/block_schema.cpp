@@ -156,9 +156,10 @@ void BlockSchema::Assemble(OutputSource& output, const std::string& templateText
     // block text that names one many times could multiply the program.
     const std::string nothing, globalIndex = output.IndexText(0);
     const std::pair<const char*, const std::string*> sections[] = {
-        {"~globals~", &output.Globals()},     {"~locals~", &output.Locals()},   {"~maincall~", &output.MainCall()},
-        {"~body~", &output.Body()},           {"~properties~", &output.Properties()},
-        {"~prebody~", &output.Prebody()},     {"~postbody~", &output.Postbody()}, {"~next~", &nothing},
+        {"~globals~", &output.Globals()},       {"~locals~", &output.Locals()},
+        {"~maincall~", &output.MainCall()},     {"~body~", &output.Body()},
+        {"~properties~", &output.Properties()}, {"~prebody~", &output.Prebody()},
+        {"~postbody~", &output.Postbody()},     {"~next~", &nothing},
         {"~globalindex~", &globalIndex}};
     for (const auto& section : sections)
         if (!ktco::ReplaceAll(text, section.first, *section.second, output.MaxProgramBytes()))

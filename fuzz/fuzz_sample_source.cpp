@@ -1,6 +1,6 @@
 // The sample-source reader on arbitrary bytes, with the shipped MetaTrader 4 EA blocks: a
-// malformed source is an ExceptionCo naming its line (or saying there are no blocks), never a crash; a diagram built from
-// a source is one start block with its arrows between existing shapes.
+// malformed source is an ExceptionCo naming its line (or saying there are no blocks), never a crash; a diagram built
+// from a source is one start block with its arrows between existing shapes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <string>
 
 namespace ktsl {
 
@@ -16,6 +17,13 @@ void CheckFormatted(const char* sql, const char* format) {
     if (!sql) throw ExceptionSl(SQLITE_NOMEM, "Out of memory.", format ? format : "");
 }
 
+// SQLite's own words for a failure ("file is not a database"), from the connection when
+// it has them.
+std::string Explanation(sqlite3* handle, int result) {
+    const char* message = handle ? sqlite3_errmsg(handle) : nullptr;
+    return message && *message ? message : sqlite3_errstr(result);
+}
+
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -25,9 +33,16 @@ void Database::Open(const std::string& path) {
     const int result = sqlite3_open(path.c_str(), &handle_);
     if (result != SQLITE_OK) {
         // SQLite hands out a handle even when opening fails; it must still be closed.
+        const std::string reason = Explanation(handle_, result);
         Close();
-        throw ExceptionSl(result, "Connection failed.", path);
+        throw ExceptionSl(result, "Connection failed. " + reason, path);
     }
+    // Another program (or another window) writing the same database: wait a little first.
+    sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+}
+
+void Database::SetBusyTimeout(int milliseconds) {
+    if (handle_) sqlite3_busy_timeout(handle_, milliseconds);
 }
 
 void Database::Close() {
@@ -51,8 +66,8 @@ int Database::Execute(const char* format, ...) {
     }
     char* error = nullptr;
     const int result = sqlite3_exec(handle_, sql, nullptr, nullptr, &error);
-    if (result != SQLITE_OK && error) {
-        ExceptionSl exception(result, error, sql);
+    if (result != SQLITE_OK) {
+        ExceptionSl exception(result, error ? error : Explanation(handle_, result), sql);
         sqlite3_free(error);
         sqlite3_free(sql);
         throw exception;
@@ -72,9 +87,10 @@ void Query::PrepareFormatted(char* sql, const char* format) {
     const int result =
         sqlite3_prepare_v2(database_.Handle(), sql_, static_cast<int>(std::strlen(sql_)), &statement_, nullptr);
     if (result != SQLITE_OK) {
+        const std::string reason = Explanation(database_.Handle(), result);
         sqlite3_finalize(statement_);
         statement_ = nullptr;
-        throw ExceptionSl(result, "", sql_);
+        throw ExceptionSl(result, reason, sql_);
     }
 }
 
@@ -88,7 +104,8 @@ void Query::Prepare(const char* format, ...) {
 
 bool Query::Step() {
     const int result = sqlite3_step(statement_);
-    if (result != SQLITE_ROW && result != SQLITE_DONE) throw ExceptionSl(result, "", SqlText());
+    if (result != SQLITE_ROW && result != SQLITE_DONE)
+        throw ExceptionSl(result, Explanation(database_.Handle(), result), SqlText());
     if (!namesRecorded_) {
         const int count = sqlite3_column_count(statement_);
         for (int i = 0; i < count; ++i) {

@@ -20,13 +20,16 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // A missing file is created empty by SQLite; a failure throws "Connection failed.".
+    // A missing file is created empty by SQLite; a failure throws "Connection failed." with
+    // SQLite's reason. A locked database is waited for up to kBusyTimeoutMs before failing.
+    static constexpr int kBusyTimeoutMs = 3000;
     void Open(const std::string& path);
+    void SetBusyTimeout(int milliseconds);
     void Close();
     bool IsOpen() const { return handle_ != nullptr; }
 
-    // Runs a statement built by SQLite's formatter. Throws when SQLite reports an error
-    // text; a failure without one is returned as its result code. On a closed Database
+    // Runs a statement built by SQLite's formatter. Throws on failure with SQLite's
+    // explanation. On a closed Database
     // this and Query::Prepare throw instead of handing SQLite a null connection.
     int Execute(const char* format, ...);
 

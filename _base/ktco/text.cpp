@@ -168,8 +168,7 @@ void ReplaceAll(std::string& text, const std::string& pattern, const std::string
     ReplaceAll(text, pattern, replacement, std::string::npos);
 }
 
-bool ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement,
-                std::size_t maxSize) {
+bool ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement, std::size_t maxSize) {
     if (pattern.empty()) return text.size() <= maxSize;
     auto first = Find(text, pattern);
     if (first == std::string::npos) return text.size() <= maxSize;

@@ -34,8 +34,7 @@ void Trim(std::string& text, char character);
 void ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement);
 // The same, giving up with false once the result would pass maxSize bytes (the text is
 // then left part-way); replacements that feed each other cannot exhaust memory this way.
-bool ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement,
-                std::size_t maxSize);
+bool ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement, std::size_t maxSize);
 
 // A size for messages: "64 MB" from a mebibyte on, else "4096 bytes".
 std::string MegabytesText(std::size_t bytes);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <system_error>
 
@@ -26,8 +27,13 @@ TextFile::~TextFile() { Close(); }
 
 void TextFile::OpenRead(const std::string& fileName) {
     Close();
-    in_ = std::make_unique<std::ifstream>(fileName, std::ios::binary);
-    if (!*in_ || FolderExists(fileName)) {
+    try {
+        CheckFileToRead(fileName, std::numeric_limits<std::uintmax_t>::max());
+    } catch (const ExceptionCo& e) {
+        throw ExceptionCo("Cannot open the file '" + fileName + "' for reading. " + e.Message());
+    }
+    in_ = std::make_unique<std::ifstream>(fs::u8path(fileName), std::ios::binary);
+    if (!*in_) {
         in_.reset();
         throw ExceptionCo("Cannot open the file '" + fileName + "' for reading.");
     }
@@ -94,8 +100,10 @@ void CheckFileToRead(const std::string& fileName, std::uintmax_t maxBytes) {
 }
 
 std::string ReadWholeFile(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in || FolderExists(fileName)) throw ExceptionCo("File not found.");
+    // Says what is wrong: missing, a folder, not a regular file (a pipe would never end), unreadable.
+    CheckFileToRead(fileName, std::numeric_limits<std::uintmax_t>::max());
+    std::ifstream in(fs::u8path(fileName), std::ios::binary);
+    if (!in) throw ExceptionCo("The file cannot be read: " + std::string(std::strerror(errno)) + ".");
     // One read of the whole size; files that do not report a size are read in chunks.
     std::string content;
     std::error_code error;

@@ -39,7 +39,8 @@ bool FolderExists(const std::string& folder);
 // answer), unreadable, or longer than maxBytes. Symbolic links are followed.
 void CheckFileToRead(const std::string& fileName, std::uintmax_t maxBytes);
 
-// Whole file as bytes; raises ExceptionCo "File not found." when it cannot be opened.
+// Whole file as bytes; raises ExceptionCo "File not found." when there is none, else what
+// CheckFileToRead says is wrong with it.
 std::string ReadWholeFile(const std::string& fileName);
 
 // Writes through a temporary file in the same folder and renames it over the target, so

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -124,14 +125,20 @@ TEST_F(Generator, BadInputGivesAClearMessageAndExitCode) {
             doubling.params.push_back(param);
         }
         Diagram diagram;
-        const ShapeId start = diagram.AddShape(Shape::NewBlock(ShapeKind::RLogic, "On Every Tick",
-                                                               startText_, {40, 20}))
-                                  .Id();
+        const ShapeId start =
+            diagram.AddShape(Shape::NewBlock(ShapeKind::RLogic, "On Every Tick", startText_, {40, 20})).Id();
         const ShapeId block =
             diagram.AddShape(Shape::NewBlock(ShapeKind::Logic, "Doubling", doubling.ToText(), {40, 100})).Id();
         diagram.AddShape(Shape::NewArrow(start, block));
         SaveDiagram(diagram, Path("doubling.ea4"));
     }
+    // A user folder with a block file that cannot be read (root reads it anyway).
+    const std::string broken = Path("broken-user");
+    fs::copy(user_, broken, fs::copy_options::recursive);
+    const std::string lockedDef = broken + "/current_v7/ea4/defs/Locked.def";
+    WriteBytes("broken-user/current_v7/ea4/defs/Locked.def", "block.name.1=Locked\n");
+    fs::permissions(lockedDef, fs::perms::none);
+    const bool rootReadsAnyway = ::access(lockedDef.c_str(), R_OK) == 0;
     const std::string diagramBytes = ReadBytes(diagram_);
     const struct {
         std::vector<std::string> arguments;
@@ -153,6 +160,7 @@ TEST_F(Generator, BadInputGivesAClearMessageAndExitCode) {
          kGenerationError,
          "ERROR. Diagram has to have at least one rounded shape where all other shapes start from."},
         {{"--user-dir", user_, "-o", Path("no/such/folder/out.mq4"), diagram_}, kUsageError, "vexan-gen: "},
+        {{"--user-dir", Path("nowhere"), diagram_}, kUsageError, "vexan-gen: the user folder", "does not exist"},
         {{"--user-dir", user_, "-o", Path("doubling.mq4"), Path("doubling.ea4")},
          kGenerationError,
          "ERROR. Block \"Doubling\" (#2): its code would pass 64 MB."},
@@ -162,6 +170,10 @@ TEST_F(Generator, BadInputGivesAClearMessageAndExitCode) {
         EXPECT_EQ(c.code, Run(c.arguments));
         EXPECT_EQ(0u, err_.str().rfind(c.errorStart, 0)) << err_.str();
         EXPECT_NE(std::string::npos, err_.str().find(c.mentions)) << err_.str();
+    }
+    if (!rootReadsAnyway) {
+        EXPECT_EQ(kGenerationError, Run({"--user-dir", broken, diagram_}));
+        EXPECT_EQ("ERROR. " + lockedDef + ": The file cannot be read: Permission denied.\n", err_.str());
     }
     EXPECT_EQ(diagramBytes, ReadBytes(diagram_));  // never replaced by a program
     EXPECT_EQ(kGenerated, Run({"--help"}));

@@ -248,7 +248,9 @@ TEST_F(Library, AppendFromFileReadsTheSuffixedForm) {
     EXPECT_EQ("Second", list[1].name);
     EXPECT_EQ(BlockType::Chart, list[1].type);
     EXPECT_EQ(2, list[1].genmode);
-    EXPECT_EQ("File not found.", MessageOf([&] { ktfx::AppendFromFile(list, Path("defs/missing.def")); }));
+    // One of many block files: the message names it.
+    EXPECT_EQ(Path("defs/missing.def") + ": File not found.",
+              MessageOf([&] { ktfx::AppendFromFile(list, Path("defs/missing.def")); }));
     EXPECT_EQ(2u, list.size());
 }
 

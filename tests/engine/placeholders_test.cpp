@@ -46,12 +46,12 @@ TEST(Placeholders, OnePassGivesWhatTurnsGiveOrDeclines) {
         {{"x = ~A~ + ~B~;", "~B~"}, {{"A", "~B~*2"}, {"B", "7"}}, OnePass::Done},
         {{"~A~"}, {{"B", "~A~"}, {"A", "1"}}, OnePass::Done},  // an earlier one named later stays
         {{"Print(\"~S~\", ~S~);"}, {{"S", "Text1", true}}, OnePass::Done},
-        {{"~next~ ~A~"}, {{"A", "1"}}, OnePass::Done},             // unknown placeholders stay
-        {{"_~A~_"}, {{"A", "1"}}, OnePass::NotPlain},              // touches a word
+        {{"~next~ ~A~"}, {{"A", "1"}}, OnePass::Done},              // unknown placeholders stay
+        {{"_~A~_"}, {{"A", "1"}}, OnePass::NotPlain},               // touches a word
         {{"~A~~B~"}, {{"A", "1"}, {"B", "2"}}, OnePass::NotPlain},  // shares a neighbour
         {{"~A~B~"}, {{"A", "1"}, {"B", "2"}}, OnePass::NotPlain},
         {{"a ~ b"}, {{"A", "1"}}, OnePass::NotPlain},
-        {{"~A~"}, {{"A", "1"}, {"A", "2"}}, OnePass::NotPlain},    // the same id twice
+        {{"~A~"}, {{"A", "1"}, {"A", "2"}}, OnePass::NotPlain},  // the same id twice
         {{"~A~"}, {{"My A", "1"}}, OnePass::NotPlain},
         {{"\"~S~\"~T~\""}, {{"S", "s1", true}, {"T", "t1", true}}, OnePass::NotPlain},
     };

@@ -145,7 +145,7 @@ TEST_F(OpeningFunctionTest, ValidationFailureShowsItsMessageAndKeepsTheDialogOpe
 
 TEST_F(OpeningFunctionTest, MissingDatabaseIsReportedAndTheDialogEditsAFixedValue) {
     const std::string missing = Path("missing/vexan.db");
-    const std::string error = "Error: 14,Connection failed.. SQL: " + missing;
+    const std::string error = "Error: 14,Connection failed. unable to open database file. SQL: " + missing;
     frmOpeningFunction dialog(nullptr, false, "Indicator or fixed value", wxSize(883, 549));
     messages_.Capture(dialog);
     EXPECT_EQ(error, dialog.Fill(missing, kMovingAverage));
@@ -174,7 +174,7 @@ TEST_F(OpeningFunctionTest, DatabaseGoneAfterFillIsReportedWhenComposing) {
 
     EXPECT_EQ(expression, dialog.Compose());
     SelectExpression(dialog, "Moving Average");
-    const std::string error = "ERROR. Error: 14,Connection failed.. SQL: " + path_;
+    const std::string error = "ERROR. Error: 14,Connection failed. unable to open database file. SQL: " + path_;
     using Shown = std::pair<std::string, std::string>;
     EXPECT_EQ((std::vector<Shown>{{error, "Message"}, {error, "Message"}}), messages_.shown);
     EXPECT_FALSE(dialog.Row(0).value->IsEnabled());

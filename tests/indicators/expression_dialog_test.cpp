@@ -266,7 +266,7 @@ TEST_F(ExpressionDialogTest, DatabaseFailureKeepsAFixedValueEditorWithTheExpress
     const std::string expression = "iMA(NULL, PERIOD_H1,^dMAPeriod=14,0,MODE_SMA,PRICE_CLOSE,current)";
     ExpressionDialog dialog = NewExpressionDialog(false);
     path_ = Path("empty.db");  // no table
-    EXPECT_EQ("Error: 1,. SQL: SELECT * FROM vxnindicators ORDER BY indcustom DESC",
+    EXPECT_EQ("Error: 1,no such table: vxnindicators. SQL: SELECT * FROM vxnindicators ORDER BY indcustom DESC",
               FillExpressionDialog(dialog, path_, expression));
     EXPECT_EQ(1u, dialog.expressions.size());
     EXPECT_EQ(expression, dialog.rows[0].value);
@@ -282,10 +282,11 @@ TEST_F(ExpressionDialogTest, DatabaseGoneAfterFillReportsAndKeepsTheExpression) 
     std::filesystem::create_directory(path_);  // cannot be opened as a database
 
     const ComposedExpression composed = ComposeExpression(dialog);
-    EXPECT_EQ("Error: 14,Connection failed.. SQL: " + path_, composed.error);
+    EXPECT_EQ("Error: 14,Connection failed. unable to open database file. SQL: " + path_, composed.error);
     EXPECT_EQ(expression, composed.expression);
 
-    EXPECT_EQ("Error: 14,Connection failed.. SQL: " + path_, ChooseExpression(dialog, Entry(dialog, "Moving Average")));
+    EXPECT_EQ("Error: 14,Connection failed. unable to open database file. SQL: " + path_,
+              ChooseExpression(dialog, Entry(dialog, "Moving Average")));
     EXPECT_FALSE(dialog.rows[0].enabled);
     EXPECT_EQ("", ChooseExpression(dialog, -1));  // no selection: the fixed value, which needs no database
     EXPECT_EQ(0, dialog.expression);

@@ -175,7 +175,7 @@ TEST_F(IndicatorImportTest, DatabaseFailuresAreReportedAndChangeNothing) {
     const std::string source = WriteBytes("Osc.mq4", "extern int A=1;\n");
 
     const std::string empty = Path("empty.db");
-    EXPECT_EQ("Error: 1,. SQL: SELECT * FROM vxnindicators WHERE callsyntax = 'Osc'",
+    EXPECT_EQ("Error: 1,no such table: vxnindicators. SQL: SELECT * FROM vxnindicators WHERE callsyntax = 'Osc'",
               ImportCustomIndicator(empty, source, false).error);
 
     // A table without the dialect column.
@@ -196,7 +196,7 @@ TEST_F(IndicatorImportTest, DatabaseFailuresAreReportedAndChangeNothing) {
         const char* begin;
         const char* error;
     } locks[] = {
-        {"BEGIN EXCLUSIVE", "Error: 5,. SQL: SELECT * FROM vxnindicators WHERE callsyntax = 'Osc'"},
+        {"BEGIN EXCLUSIVE", "Error: 5,database is locked. SQL: SELECT * FROM vxnindicators WHERE callsyntax = 'Osc'"},
         {"BEGIN IMMEDIATE", "Error: 5,database is locked. SQL: BEGIN IMMEDIATE"},
     };
     for (const auto& lock : locks) {
@@ -241,7 +241,8 @@ TEST_F(IndicatorImportTest, DeleteListAndDeleteTouchOnlyImportedRows) {
     EXPECT_EQ(-1, list.selected);
 
     const DeleteList failed = FillDeleteList(Path("empty.db"));
-    EXPECT_EQ("Error: 1,. SQL: SELECT * FROM vxnindicators WHERE indcustom = 10", failed.error);
+    EXPECT_EQ("Error: 1,no such table: vxnindicators. SQL: SELECT * FROM vxnindicators WHERE indcustom = 10",
+              failed.error);
     EXPECT_EQ(
         "Error: 1,no such table: vxnindicators. SQL: DELETE FROM vxnindicators WHERE indcustom = 10 AND "
         "inddescr = 'It''s'",

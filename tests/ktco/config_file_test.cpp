@@ -297,16 +297,20 @@ TEST_F(ConfigFileFiles, SaveFailuresRaiseNamingTheFileAndLeaveNothing) {
     EXPECT_EQ(Names(), std::vector<std::string>{"folder.def"});
 }
 
-TEST_F(ConfigFileFiles, LoadingAMissingFileRaisesFileNotFound) {
+TEST_F(ConfigFileFiles, LoadingWhatIsNoFileSaysWhatItIs) {
     std::filesystem::create_directory(dir_ / "folder.def");
-    for (const std::string& path : {Path("missing.def"), Path("folder.def")}) {
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {{Path("missing.def"), "File not found."}, {Path("folder.def"), "This is a folder, not a file."}};
+    for (const auto& [path, message] : cases) {
         SCOPED_TRACE(path);
         ConfigFile store;
         try {
             store.LoadFile(path);
             FAIL() << "no exception";
         } catch (const ExceptionCo& error) {
-            EXPECT_EQ(error.Message(), "File not found.");
+            EXPECT_EQ(error.Message(), message);
         }
         EXPECT_TRUE(store.Entries().empty());
         EXPECT_THROW(ConfigFile{path}, ExceptionCo);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -289,15 +291,41 @@ TEST_F(TextFileTest, WriteFileAtomicKeepsLinksPermissionsAndOtherKindsOfFiles) {
     EXPECT_EQ(ReadWholeFile(Path(longName)), "long");
 }
 
-TEST_F(TextFileTest, ReadWholeFileRaisesFileNotFound) {
+// Each way a path can fail to be a readable file says which it is; reading a pipe would wait
+// for a writer forever.
+TEST_F(TextFileTest, ReadingWhatIsNoReadableFileSaysWhatItIs) {
     std::filesystem::create_directory(dir_ / "folder");
-    for (const std::string& path : {Path("missing.txt"), Path("folder")}) {
+    ::mkfifo(Path("pipe").c_str(), 0600);
+    std::filesystem::create_symlink(Path("loop"), Path("loop"));
+    WriteBytes("locked.txt", "x");
+    std::filesystem::permissions(Path("locked.txt"), std::filesystem::perms::none);
+    const bool rootReadsAnyway = ::access(Path("locked.txt").c_str(), R_OK) == 0;
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {Path("missing.txt"), "File not found."},
+        {Path("folder"), "This is a folder, not a file."},
+        {Path("pipe"), "This is not a regular file"},
+        {Path("loop"), "The file cannot be read: Too many levels of symbolic links"},
+        {Path("locked.txt"), "The file cannot be read: Permission denied."},
+    };
+    for (const auto& [path, message] : cases) {
         SCOPED_TRACE(path);
+        if (rootReadsAnyway && path == Path("locked.txt")) continue;
         try {
             ReadWholeFile(path);
             FAIL() << "no exception";
         } catch (const ExceptionCo& error) {
-            EXPECT_EQ(error.Message(), "File not found.");
+            EXPECT_EQ(0u, error.Message().rfind(message, 0)) << error.Message();
+        }
+        TextFile file;
+        try {
+            file.OpenRead(path);
+            FAIL() << "no exception";
+        } catch (const ExceptionCo& error) {
+            EXPECT_EQ("Cannot open the file '" + path + "' for reading. " + message,
+                      error.Message().substr(0, error.Message().find(message) + std::strlen(message)));
         }
     }
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "test_support.h"
 
@@ -20,9 +22,9 @@ TEST_F(DatabaseTest, MissingFileOpensEmptyAndSelectThrowsWithStatement) {
         FAIL() << "no exception";
     } catch (const ExceptionSl& e) {
         EXPECT_EQ(1, e.Code());
-        EXPECT_EQ("", e.Message());
+        EXPECT_EQ("no such table: vxnindicators", e.Message());
         EXPECT_EQ("SELECT * FROM vxnindicators", e.Sql());
-        EXPECT_EQ("Error: 1,. SQL: SELECT * FROM vxnindicators", e.Text());
+        EXPECT_EQ("Error: 1,no such table: vxnindicators. SQL: SELECT * FROM vxnindicators", e.Text());
     }
 }
 
@@ -34,7 +36,7 @@ TEST_F(DatabaseTest, OpenFailureNamesThePath) {
         FAIL() << "no exception";
     } catch (const ExceptionSl& e) {
         EXPECT_EQ(14, e.Code());  // SQLITE_CANTOPEN
-        EXPECT_EQ("Error: 14,Connection failed.. SQL: " + path, e.Text());
+        EXPECT_EQ("Error: 14,Connection failed. unable to open database file. SQL: " + path, e.Text());
     }
     EXPECT_FALSE(database.IsOpen());
 }
@@ -122,6 +124,7 @@ TEST_F(DatabaseTest, LockedDatabaseThrowsFromStepAndExecute) {
 
     Database other;
     other.Open(path);
+    other.SetBusyTimeout(50);  // the lock is held throughout: fail soon
     Query query(other);
     try {
         query.Prepare("SELECT * FROM t");
@@ -129,7 +132,7 @@ TEST_F(DatabaseTest, LockedDatabaseThrowsFromStepAndExecute) {
         FAIL() << "no exception";
     } catch (const ExceptionSl& e) {
         EXPECT_EQ(5, e.Code());  // SQLITE_BUSY
-        EXPECT_EQ("Error: 5,. SQL: SELECT * FROM t", e.Text());
+        EXPECT_EQ("Error: 5,database is locked. SQL: SELECT * FROM t", e.Text());
     }
     try {
         other.Execute("INSERT INTO t VALUES(2)");
@@ -143,6 +146,37 @@ TEST_F(DatabaseTest, LockedDatabaseThrowsFromStepAndExecute) {
     count.Prepare("SELECT count(*) FROM t");
     ASSERT_TRUE(count.Step());
     EXPECT_EQ(1, count.GetInt(0));
+}
+
+// A lock another connection lets go of soon is waited for instead of failing at once.
+TEST_F(DatabaseTest, BriefLockIsWaitedFor) {
+    const std::string path = Path("busy.db");
+    Database holder;
+    holder.Open(path);
+    holder.Execute("CREATE TABLE t(a)");
+    holder.Execute("BEGIN EXCLUSIVE");
+    std::thread release([&holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        holder.Execute("COMMIT");
+    });
+    Database other;
+    other.Open(path);
+    EXPECT_NO_THROW(other.Execute("INSERT INTO t VALUES(1)"));
+    release.join();
+}
+
+// What is not a database says so, in SQLite's words, once it is first read.
+TEST_F(DatabaseTest, FileThatIsNotADatabaseSaysSo) {
+    const std::string path = WriteBytes("garbage.db", std::string(4096, 'x'));
+    Database database;
+    database.Open(path);
+    Query query(database);
+    try {
+        query.Prepare("SELECT * FROM vxnindicators");
+        FAIL() << "no exception";
+    } catch (const ExceptionSl& e) {
+        EXPECT_EQ("Error: 26,file is not a database. SQL: SELECT * FROM vxnindicators", e.Text());
+    }
 }
 
 }  // namespace
