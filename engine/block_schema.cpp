@@ -33,7 +33,18 @@ std::string ReadProgramTemplate(const std::string& path, bool mql5, bool script)
         text += line;
         text += "\r\n";
     }
-    return ProgramTemplateFor(std::move(text), mql5, script);
+    text = ProgramTemplateFor(std::move(text), mql5, script);
+    // A truncated or foreign file would give a program without the blocks' code.
+    std::string missing;
+    for (const char* placeholder :
+         {"~properties~", "~globals~", "~locals~", "~prebody~", "~maincall~", "~body~", "~postbody~"}) {
+        if (text.find(placeholder) == std::string::npos)
+            missing += std::string(missing.empty() ? "" : ", ") + placeholder;
+    }
+    if (!missing.empty())
+        throw ktco::ExceptionCo("The program template '" + path + "' lacks " + missing +
+                                ", so the blocks' code would be left out. Restore the template of this mode.");
+    return text;
 }
 
 namespace {

@@ -32,7 +32,9 @@ void CheckNewBlockName(const std::string& name);
 void DeleteBlockFile(const std::string& folder, const std::string& name);
 
 // A program template as generation uses it: "\r\n" line ends, and the handlers of the program
-// kind (ProgramTemplateFor). ExceptionCo when the file cannot be read.
+// kind (ProgramTemplateFor). ExceptionCo when the file cannot be read or lacks one of the
+// placeholders of the blocks' code (~properties~ ~globals~ ~locals~ ~prebody~ ~maincall~
+// ~body~ ~postbody~).
 std::string ReadProgramTemplate(const std::string& path, bool mql5, bool script);
 // An MQL5 script starts at OnStart instead of OnTick. An MQL4 template holds both handlers: a
 // script keeps only OnStart and an Expert Advisor only OnTick, each without the comment above.

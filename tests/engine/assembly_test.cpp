@@ -158,21 +158,29 @@ TEST(Indent, ByBraceDepth) {
 
 class Template : public vexan_test::TempDirTest {};
 
+// The sections a template file must name besides ~maincall~, as written and as read.
+const std::string kSections = "~properties~~globals~~locals~~prebody~~body~~postbody~\n";
+const std::string kSectionsRead = "~properties~~globals~~locals~~prebody~~body~~postbody~\r\n";
+
 TEST_F(Template, ReadWithCrLfAndEachProgramKindKeepsItsOwnHandler) {
     const std::string path =
         WriteBytes("init.txt",
-                   "// void OnTick()\nvoid OnTick()\r\n{\n   if(x) { y(); }\n}\n\n"
+                   "// void OnTick()\nvoid OnTick()\r\n{\n   if(x) { ~maincall~ }\n}\n\n"
                    "   // A script runs once\n   // and stops.\nvoid OnStart()\n{\n~maincall~\n}\n\n"
-                   "int Helper()\n{\n}\n");
+                   "int Helper()\n{\n}\n" +
+                       kSections);
     const std::string asRead =
-        "// void OnTick()\r\nvoid OnTick()\r\n{\r\n   if(x) { y(); }\r\n}\r\n\r\n"
+        "// void OnTick()\r\nvoid OnTick()\r\n{\r\n   if(x) { ~maincall~ }\r\n}\r\n\r\n"
         "   // A script runs once\r\n   // and stops.\r\nvoid OnStart()\r\n{\r\n~maincall~\r\n}\r\n\r\n"
-        "int Helper()\r\n{\r\n}\r\n";
+        "int Helper()\r\n{\r\n}\r\n" +
+        kSectionsRead;
     const std::string mql4Ea =
-        "// void OnTick()\r\nvoid OnTick()\r\n{\r\n   if(x) { y(); }\r\n}\r\n\r\nint Helper()\r\n{\r\n}\r\n";
+        "// void OnTick()\r\nvoid OnTick()\r\n{\r\n   if(x) { ~maincall~ }\r\n}\r\n\r\nint Helper()\r\n{\r\n}\r\n" +
+        kSectionsRead;
     const std::string mql4Script =
         "   // A script runs once\r\n   // and stops.\r\nvoid OnStart()\r\n{\r\n~maincall~\r\n}\r\n\r\n"
-        "int Helper()\r\n{\r\n}\r\n";
+        "int Helper()\r\n{\r\n}\r\n" +
+        kSectionsRead;
     std::string mql5Script = asRead;
     ktco::ReplaceAll(mql5Script, "void OnTick(", "void OnStart(");
     struct Case {
@@ -196,12 +204,12 @@ TEST_F(Template, ReadWithCrLfAndEachProgramKindKeepsItsOwnHandler) {
 
 TEST_F(Template, ReadAnewEachTime) {
     BlockSchema schema;
-    schema.SetTemplatePath(WriteBytes("init.txt", "first\n"));
+    schema.SetTemplatePath(WriteBytes("init.txt", "first~maincall~\n" + kSections));
     schema.LoadTemplate(false, false);
-    EXPECT_EQ("first\r\n", schema.TemplateText());
-    WriteBytes("init.txt", "second\n");
+    EXPECT_EQ("first~maincall~\r\n" + kSectionsRead, schema.TemplateText());
+    WriteBytes("init.txt", "second~maincall~\n" + kSections);
     schema.LoadTemplate(false, false);
-    EXPECT_EQ("second\r\n", schema.TemplateText());
+    EXPECT_EQ("second~maincall~\r\n" + kSectionsRead, schema.TemplateText());
 }
 
 TEST_F(Template, MissingTemplateRaises) {
@@ -214,6 +222,46 @@ TEST_F(Template, MissingTemplateRaises) {
     OutputSource out;
     schema.SetTemplatePath(Path("missing.txt"));
     EXPECT_THROW(schema.GenerateProgram({}, out, false, false), ktco::ExceptionCo);
+}
+
+// A template cut short, of another program or of garbage would silently leave the blocks'
+// code out: reading it names what is missing instead.
+TEST_F(Template, TemplateWithoutThePlaceholdersOfTheBlocksIsRefused) {
+    const std::string shipped =
+        ReadBytes((std::filesystem::path(VEXAN_SOURCE_DIR) / "data/current_v7/ea4/init_mq4.txt").string());
+    const struct {
+        const char* what;
+        std::string text;
+        bool script;
+        const char* missing;
+    } cases[] = {
+        {"the shipped one", shipped, false, nullptr},
+        {"the shipped one for a script", shipped, true, nullptr},
+        {"cut in half", shipped.substr(0, shipped.size() / 2), false, "~body~"},
+        {"empty", "", false, "~properties~, ~globals~, ~locals~, ~prebody~, ~maincall~, ~body~, ~postbody~"},
+        {"garbage",
+         std::string("\x7f"
+                     "ELF\x02\x01",
+                     6) +
+             std::string(64, '\0'),
+         false, "~properties~"},
+        {"a call only in the script's handler", "void OnStart()\n{\n~maincall~\n}\n" + kSections, false, "~maincall~"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = WriteBytes("init.txt", c.text);
+        if (!c.missing) {
+            EXPECT_NO_THROW(ktfx::ReadProgramTemplate(path, false, c.script));
+            continue;
+        }
+        try {
+            ktfx::ReadProgramTemplate(path, false, c.script);
+            FAIL() << "no exception";
+        } catch (const ktco::ExceptionCo& e) {
+            EXPECT_EQ(0u, e.Message().find("The program template '" + path + "' lacks ")) << e.Message();
+            EXPECT_NE(std::string::npos, e.Message().find(c.missing)) << e.Message();
+        }
+    }
 }
 
 namespace {
@@ -238,13 +286,15 @@ Block StartBlock(int shapeId, const std::string& exported) {
 
 TEST_F(Template, GenerateProgramRunsBlocksInOrderWithAFreshRegistry) {
     BlockSchema schema;
-    schema.SetTemplatePath(WriteBytes("init.txt", "~globals~void OnTick()\n{\n~maincall~\n}\n~body~"));
+    schema.SetTemplatePath(WriteBytes(
+        "init.txt", "~properties~~locals~~prebody~~globals~void OnTick()\n{\n~maincall~\n}\n~body~~postbody~"));
     ktfx::BlockList blocks = {StartBlock(1, "P"), StartBlock(2, "Q")};
     for (int run = 0; run < 2; ++run) {  // the same names again in a new program are fine
         SCOPED_TRACE(run);
         OutputSource out;
         schema.GenerateProgram(blocks, out, true, true);
         EXPECT_EQ(
+            "\r\n\r\n#property script_show_inputs\r\n"  // each block's empty properties, then the script's
             "input group \" #1\"\r\ninput double P = 14; // P (Period,  #1)\r\n"
             "input group \" #2\"\r\ninput double Q = 14; // Q (Period,  #2)\r\n"
             "void OnStart()\r\n{\r\nStart1();Start2();\r\n}\r\n"
@@ -261,7 +311,9 @@ TEST_F(Template, GenerateProgramRunsBlocksInOrderWithAFreshRegistry) {
 TEST_F(Template, NoBlocksGiveTheBareTemplate) {
     BlockSchema schema;
     schema.SetTemplatePath(
-        WriteBytes("init.txt", "#define N ~globalindex~\n~globals~~locals~~body~\nvoid OnTick()\n{\n~maincall~\n}\n"));
+        WriteBytes("init.txt",
+                   "#define N ~globalindex~\n~properties~~globals~~locals~~prebody~~body~~postbody~\n"
+                   "void OnTick()\n{\n~maincall~\n}\n"));
     OutputSource out;
     schema.GenerateProgram({}, out, false, false);
     EXPECT_EQ("#define N 0\r\n\r\nvoid OnTick()\r\n{\r\n\r\n}\r\n", out.Text());
