@@ -203,6 +203,8 @@ void DiagramWriter::Properties(const ClassTable& table, const std::vector<Stored
         if (def.member == Member::None || !shape) {
             if (slots[i] && ShouldWrite(def, *slots[i]))
                 Property(def.name, def.type, slots[i]->text, slots[i]->children, level);
+            else if (!slots[i] && def.writtenAtDefault)
+                SimpleProperty(def.name, def.type, def.defaultText, level);
             continue;
         }
         const std::string* value = &text;

@@ -32,6 +32,11 @@ PropertyDef LowWordDef(const char* name) {
     return def;
 }
 
+PropertyDef WrittenAtDefault(PropertyDef def) {
+    def.writtenAtDefault = true;
+    return def;
+}
+
 PropertyDef ConstructorDiffers(PropertyDef def) {
     def.constructorDiffers = true;
     return def;
@@ -58,11 +63,13 @@ std::vector<PropertyDef> ShapeBase() {
         Items("accepted_trg_neighbours", "arraystring"),
         Def("hover_color", "colour", ValueType::Colour, "120,120,255,255"),
         Always("relative_position", "realpoint", ValueType::RealPoint, Member::Position),
-        LowWordDef("halign"),
+        // The library on 64-bit Linux reads these three over their neighbours in memory: in this
+        // order, and the dock point always, each ends with the value written.
         LowWordDef("valign"),
+        LowWordDef("halign"),
         Def("hborder", "double", ValueType::Double, "0.000000"),
         Def("vborder", "double", ValueType::Double, "0.000000"),
-        Def("custom_dock_point", "int", ValueType::Int, "-3"),
+        WrittenAtDefault(Def("custom_dock_point", "int", ValueType::Int, "-3")),
         Items("connection_points", "listserializable"),
         Def("user_data", "serializabledynamic", ValueType::Object, ""),
     };
@@ -112,6 +119,8 @@ ClassTable TextTable(const std::string& className, bool editable) {
 
 ClassTable LineTable() {
     std::vector<PropertyDef> properties = ShapeBase();
+    // Read after the source, a non-zero dock point overwrites it in the library on 64-bit Linux.
+    properties.push_back(LowWordDef("dock_point"));
     properties.push_back(Def("source", "long", ValueType::Long, "-1", Member::Source));
     properties.push_back(Def("target", "long", ValueType::Long, "-1", Member::Target));
     properties.push_back(Def("source_point", "realpoint", ValueType::RealPoint, "0.000000,0.000000"));
@@ -121,7 +130,6 @@ ClassTable LineTable() {
     properties.push_back(Def("target_arrow", "serializabledynamic", ValueType::Object, "", Member::TargetArrow));
     properties.push_back(Def("source_offset", "realpoint", ValueType::RealPoint, "-1.000000,-1.000000"));
     properties.push_back(Def("target_offset", "realpoint", ValueType::RealPoint, "-1.000000,-1.000000"));
-    properties.push_back(LowWordDef("dock_point"));
     properties.push_back(Def("line_style", "pen", ValueType::Pen, "0,0,0,255 1 100"));
     properties.push_back(Items("control_points", "listrealpoint"));
     return MakeTable("wxSFLineShape", ShapeKind::Line, properties);
@@ -275,7 +283,7 @@ void NormaliseProperty(const PropertyDef& def, StoredProperty& property) {
 
 bool ShouldWrite(const PropertyDef& def, const StoredProperty& property) {
     if (def.valueType == ValueType::Items || def.valueType == ValueType::Object) return !property.children.empty();
-    return def.alwaysWritten || def.constructorDiffers || property.text != def.defaultText;
+    return def.alwaysWritten || def.constructorDiffers || def.writtenAtDefault || property.text != def.defaultText;
 }
 
 void PutProperty(std::vector<StoredProperty>& properties, StoredProperty property) {

@@ -38,6 +38,7 @@ struct PropertyDef {
     std::string defaultText;
     bool constructorDiffers = false;  // written even at its default text, or a reload would change it
     bool lowWord = false;             // upper 32 bits are garbage in files from 64-bit Linux
+    bool writtenAtDefault = false;    // written even when the shape holds no value: its default
     Member member = Member::None;
 };
 

@@ -53,7 +53,15 @@ std::string Join(const std::vector<std::string>& lines) {
 
 // The library's file as we write it: halign, valign and dock_point keep their low 32 bits
 // and disappear when that is the default 0. Nothing else is touched.
-std::string CleanGarbageWords(const std::string& file) {
+bool IsProperty(const std::string& line, const char* name) {
+    return line.find("<property name=\"" + std::string(name) + "\"") != std::string::npos;
+}
+
+// What we write for a file the library wrote: the alignment words and dock point keep their
+// low 32 bits only (0 is the default, left out); valign comes before halign and the custom
+// dock point is always written after the borders; an arrow's dock point comes before its
+// source. That order reads back right in the library on 64-bit Linux.
+std::string OurFormOf(const std::string& file) {
     std::vector<std::string> out;
     for (const std::string& line : Lines(file)) {
         bool garbage = false;
@@ -70,6 +78,28 @@ std::string CleanGarbageWords(const std::string& file) {
         const std::int32_t low =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
         if (low != 0) out.push_back(line.substr(0, open) + std::to_string(low) + line.substr(close));
+    }
+    for (size_t i = 0; i + 1 < out.size(); ++i)
+        if (IsProperty(out[i], "halign") && IsProperty(out[i + 1], "valign")) std::swap(out[i], out[i + 1]);
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (!IsProperty(out[i], "relative_position")) continue;
+        size_t after = i + 1;
+        while (after < out.size() && (IsProperty(out[after], "valign") || IsProperty(out[after], "halign") ||
+                                      IsProperty(out[after], "hborder") || IsProperty(out[after], "vborder")))
+            ++after;
+        if (after < out.size() && IsProperty(out[after], "custom_dock_point")) continue;
+        const std::string indent = out[i].substr(0, out[i].find('<'));
+        out.insert(out.begin() + long(after),
+                   indent + "<property name=\"custom_dock_point\" type=\"int\">-3</property>");
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (!IsProperty(out[i], "dock_point")) continue;
+        size_t source = i;
+        while (source > 0 && !IsProperty(out[source], "source") && !IsProperty(out[source], "<object")) --source;
+        if (!IsProperty(out[source], "source")) continue;
+        const std::string dock = out[i];
+        out.erase(out.begin() + long(i));
+        out.insert(out.begin() + long(source), dock);
     }
     return Join(out);
 }
@@ -178,16 +208,16 @@ TEST(DiagramFixtureTest, EveryFixtureLoadsWithItsShapesBlockTextsAndArrows) {
     }
 }
 
-TEST(DiagramFixtureTest, OurFileDiffersFromTheLibrarysOnlyInCleanedAlignmentWords) {
+TEST(DiagramFixtureTest, OurFileDiffersFromTheLibrarysOnlyInAlignmentWordsAndTheirOrder) {
     for (const char* name : {"basic.ea4", "nogrid_zoom.ea4"}) {
         SCOPED_TRACE(name);
         const std::string original = Fixture(name);
-        EXPECT_EQ(SaveDiagramToText(LoadDiagram(kFixtures + name)), CleanGarbageWords(original));
+        EXPECT_EQ(SaveDiagramToText(LoadDiagram(kFixtures + name)), OurFormOf(original));
     }
     // The chart file is written as a canvas file: its objects are the same, one level deeper.
     const std::string chart = Fixture("chart_root.ea4");
     const std::string ours = SaveDiagramToText(LoadDiagram(kFixtures + "chart_root.ea4"));
-    EXPECT_EQ(ChartBody(ours), ChartBody(CleanGarbageWords(chart)));
+    EXPECT_EQ(ChartBody(ours), ChartBody(OurFormOf(chart)));
     EXPECT_NE(ours.find("<canvas>\n  <settings>"), std::string::npos);
 }
 
@@ -219,7 +249,7 @@ TEST(DiagramFixtureTest, WithAMeasurerOnlyTheSizesOfRefitShapesChange) {
     EXPECT_EQ(diagram.FindShape(3)->LineHeight(), 17);
 
     const std::vector<std::string> ours = Lines(SaveDiagramToText(diagram));
-    const std::vector<std::string> theirs = Lines(CleanGarbageWords(Fixture("basic.ea4")));
+    const std::vector<std::string> theirs = Lines(OurFormOf(Fixture("basic.ea4")));
     ASSERT_EQ(ours.size(), theirs.size());
     int changed = 0;
     for (size_t i = 0; i < ours.size(); ++i) {
@@ -593,7 +623,50 @@ TEST(DiagramWriteTest, NumbersUseAPointWhateverTheLocale) {
     const Diagram diagram = LoadDiagram(kFixtures + "nogrid_zoom.ea4");
     EXPECT_DOUBLE_EQ(diagram.Settings().scale, 0.8);
     EXPECT_DOUBLE_EQ(diagram.FindShape(1)->Radius(), 8.5);
-    EXPECT_EQ(SaveDiagramToText(diagram), CleanGarbageWords(Fixture("nogrid_zoom.ea4")));
+    EXPECT_EQ(SaveDiagramToText(diagram), OurFormOf(Fixture("nogrid_zoom.ea4")));
+}
+
+// The library on 64-bit Linux reads halign, valign and dock_point as 8 bytes over 4-byte
+// members: only this order of properties leaves every value as written there.
+TEST(DiagramWriteTest, AlignmentAndDockPointsComeInTheOrderTheLibraryReadsRight) {
+    Diagram diagram;
+    const ShapeId block = diagram.AddShape(Shape::NewBlock(ShapeKind::Logic, "B", "block.name=B", {0, 0})).Id();
+    const ShapeId note = diagram.AddShape(Shape::NewNote("note", {200, 0})).Id();
+    Shape arrow = Shape::NewArrow(block, note);
+    arrow.SetProperty(vexan::StoredProperty{"dock_point", "long", "2", {}});
+    diagram.AddShape(std::move(arrow));
+    const std::string text = SaveDiagramToText(diagram);
+
+    // The property names of each object in the order written.
+    std::vector<std::vector<std::string>> objects;
+    for (const std::string& line : Lines(text)) {
+        if (line.find("<object type=\"") != std::string::npos) objects.emplace_back();
+        const size_t name = line.find("<property name=\"");
+        if (name != std::string::npos && !objects.empty())
+            objects.back().push_back(line.substr(name + 16, line.find('"', name + 16) - name - 16));
+    }
+    auto before = [](const std::vector<std::string>& names, const char* first, const char* second) {
+        const auto a = std::find(names.begin(), names.end(), first), b = std::find(names.begin(), names.end(), second);
+        return a != names.end() && b != names.end() && a < b;
+    };
+    int shapes = 0, arrows = 0;
+    for (const auto& names : objects) {
+        if (std::count(names.begin(), names.end(), "relative_position") == 0) continue;  // an arrow head
+        ++shapes;
+        EXPECT_EQ(1, std::count(names.begin(), names.end(), "custom_dock_point"));  // written though it is -3
+        if (std::count(names.begin(), names.end(), "source") == 0) {
+            EXPECT_TRUE(before(names, "valign", "halign"));
+            EXPECT_TRUE(before(names, "halign", "custom_dock_point"));
+        } else {
+            ++arrows;
+            EXPECT_TRUE(before(names, "dock_point", "source"));
+            EXPECT_TRUE(before(names, "dock_point", "target"));
+        }
+    }
+    EXPECT_EQ(3, shapes);
+    EXPECT_EQ(1, arrows);
+    EXPECT_NE(std::string::npos, text.find("<property name=\"custom_dock_point\" type=\"int\">-3</property>"));
+    EXPECT_EQ(SaveDiagramToText(LoadDiagramFromText(text)), text);
 }
 
 TEST(DiagramWriteTest, ACarriedBlockComesBackAsTheSameBlock) {
