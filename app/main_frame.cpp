@@ -569,14 +569,16 @@ void MainFrm::ShowCanvasSettings() {
 }
 
 bool MainFrm::SaveDiagramTo(const std::string& path) {
+    std::vector<std::string> warnings;
     try {
-        SaveDiagram(document_.Get(), path);
+        SaveDiagram(document_.Get(), path, &warnings);
     } catch (const std::exception& error) {
         ShowError(error.what());
         return false;
     }
     document_.Saved(path);
     history_.AddFileToHistory(Utf8(path));
+    for (const std::string& warning : warnings) ShowMessage(warning);
     return true;
 }
 

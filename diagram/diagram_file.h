@@ -56,9 +56,12 @@ bool ReadDiagramSkeleton(const std::string& path, DiagramSkeleton& skeleton,
 bool ReadDiagramSkeletonFromText(const std::string& xml, DiagramSkeleton& skeleton, size_t piece = 0);
 
 // The "canvas" document, UTF-8, 2-space indent, LF. Saving replaces the file atomically.
-std::string SaveDiagramToText(const Diagram& diagram);
-void SaveDiagram(const Diagram& diagram, const std::string& path);
-// The shapes alone under a "chart" root, without settings (the clipboard's form).
+// Control characters other than tab and line breaks become U+FFFD (XML 1.0 cannot hold
+// them, so the shape library would refuse the whole file); `warnings` then gets a line.
+std::string SaveDiagramToText(const Diagram& diagram, std::vector<std::string>* warnings = nullptr);
+void SaveDiagram(const Diagram& diagram, const std::string& path, std::vector<std::string>* warnings = nullptr);
+// The shapes alone under a "chart" root, without settings (the clipboard's form, read only
+// by this program: control characters are kept as references).
 std::string SaveChartToText(const Diagram& diagram);
 
 }  // namespace vexan

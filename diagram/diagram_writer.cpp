@@ -40,6 +40,10 @@ private:
     void Object(const Shape& shape, int level);
 
     std::string out_;
+    bool replaceControls_ = false;  // files: XML 1.0 has no place for them, even as references
+    size_t replaced_ = 0;
+
+    friend std::string SaveDiagramToText(const Diagram&, std::vector<std::string>*);
 };
 
 void DiagramWriter::Escaped(const std::string& text, bool attribute) {
@@ -75,9 +79,14 @@ void DiagramWriter::Escaped(const std::string& text, bool attribute) {
                 out_ += "&quot;";
                 break;
             default: {
-                // Other control characters as references, so nothing is lost for our reader.
-                static const char digits[] = "0123456789ABCDEF";
                 const unsigned char c = static_cast<unsigned char>(*p);
+                if (replaceControls_ && c != '\r' && c != '\t' && c != '\n') {
+                    out_ += "\xEF\xBF\xBD";  // U+FFFD
+                    ++replaced_;
+                    break;
+                }
+                // Else as references, so nothing is lost for our own reader (the clipboard).
+                static const char digits[] = "0123456789ABCDEF";
                 out_ += "&#x";
                 if (c >= 16) out_ += digits[c >> 4];
                 out_ += digits[c & 15];
@@ -310,12 +319,21 @@ std::string DiagramWriter::WriteChart(const Diagram& diagram) {
     return std::move(out_);
 }
 
-std::string SaveDiagramToText(const Diagram& diagram) { return DiagramWriter().Write(diagram); }
+std::string SaveDiagramToText(const Diagram& diagram, std::vector<std::string>* warnings) {
+    DiagramWriter writer;
+    writer.replaceControls_ = true;
+    std::string text = writer.Write(diagram);
+    if (writer.replaced_ > 0 && warnings)
+        warnings->push_back(std::to_string(writer.replaced_) +
+                            (writer.replaced_ == 1 ? " control character was" : " control characters were") +
+                            " saved as \"\xEF\xBF\xBD\": XML files cannot hold them.");
+    return text;
+}
 
 std::string SaveChartToText(const Diagram& diagram) { return DiagramWriter().WriteChart(diagram); }
 
-void SaveDiagram(const Diagram& diagram, const std::string& path) {
-    ktco::WriteFileAtomic(path, SaveDiagramToText(diagram));
+void SaveDiagram(const Diagram& diagram, const std::string& path, std::vector<std::string>* warnings) {
+    ktco::WriteFileAtomic(path, SaveDiagramToText(diagram, warnings));
 }
 
 }  // namespace vexan

@@ -590,6 +590,9 @@ TEST(DiagramWriteTest, SettingsTravelWithTheFileAndAChartFileKeepsTheCurrentOnes
     EXPECT_EQ(noList.Settings().acceptedShapes, std::vector<std::string>{"All"});
 }
 
+// Control characters other than tab and line breaks cannot be in an XML 1.0 file (the shape
+// library refuses the whole file even for a reference): a file gets U+FFFD and a warning, the
+// clipboard, read only by us, keeps them.
 TEST(DiagramWriteTest, AwkwardTextsSurviveARoundTrip) {
     const std::vector<std::string> texts = {
         "a & b < c > d \"e\" 'f'",
@@ -607,14 +610,36 @@ TEST(DiagramWriteTest, AwkwardTextsSurviveARoundTrip) {
         Diagram diagram;
         Shape& shape = diagram.AddShape(Shape::NewBlock(ShapeKind::Logic, text, text, {0, 0}));
         shape.SetProperty({"my \"odd\"\tname\n", "string", text, {}});
-        const std::string saved = SaveDiagramToText(diagram);
+        std::vector<std::string> warnings;
+        const std::string saved = SaveDiagramToText(diagram, &warnings);
+        std::string inFile = text;
+        int controls = 0;
+        for (size_t at = inFile.find_first_of("\x01\x02\x1f"); at != std::string::npos;
+             at = inFile.find_first_of("\x01\x02\x1f", at)) {
+            inFile.replace(at, 1, "\xEF\xBF\xBD");
+            ++controls;
+        }
         const Diagram reloaded = LoadDiagramFromText(saved);
-        EXPECT_EQ(reloaded.FindShape(1)->Text(), text);
-        EXPECT_EQ(reloaded.FindShape(1)->BlockText(), text);
+        EXPECT_EQ(reloaded.FindShape(1)->Text(), inFile);
+        EXPECT_EQ(reloaded.FindShape(1)->BlockText(), inFile);
         ASSERT_NE(reloaded.FindShape(1)->FindProperty("my \"odd\"\tname\n"), nullptr);
-        EXPECT_EQ(reloaded.FindShape(1)->FindProperty("my \"odd\"\tname\n")->text, text);
+        EXPECT_EQ(reloaded.FindShape(1)->FindProperty("my \"odd\"\tname\n")->text, inFile);
         EXPECT_EQ(SaveDiagramToText(reloaded), saved);
+        // Each of the three texts holding them counts.
+        EXPECT_EQ(controls ? std::vector<std::string>{"9 control characters were saved as \"\xEF\xBF\xBD\": XML files "
+                                                      "cannot hold them."}
+                           : std::vector<std::string>{},
+                  warnings);
+        EXPECT_EQ(LoadDiagramFromText(SaveChartToText(diagram)).FindShape(1)->BlockText(), text);
     }
+    // Files that hold them as references still load.
+    const Diagram old = LoadDiagramFromText("<canvas><chart>" + std::string("<object type=\"LogicShape\">") +
+                                            "<property name=\"id\" type=\"long\">1</property>"
+                                            "<property name=\"string\" type=\"string\">a&#x1;b</property></object>"
+                                            "</chart></canvas>");
+    EXPECT_EQ(old.FindShape(1)->BlockText(),
+              "a\x01"
+              "b");
 }
 
 TEST(DiagramWriteTest, NumbersUseAPointWhateverTheLocale) {

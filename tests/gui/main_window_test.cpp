@@ -573,6 +573,27 @@ TEST_F(MainWindowTest, EachFixtureOpensAndShowsItsCanvasSettings) {
     }
 }
 
+// A control character read from a file cannot go back into one: it is saved as U+FFFD and
+// the user is told.
+TEST_F(MainWindowTest, SavingControlCharactersReplacesThemAndSaysSo) {
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    WriteBytes("controls.ea4",
+               "<?xml version=\"1.0\"?><canvas><chart><object type=\"wxSFTextShape\">"
+               "<property name=\"id\" type=\"long\">1</property>"
+               "<property name=\"text\" type=\"string\">bell&#x7;here</property></object></chart></canvas>");
+    ASSERT_TRUE(frame.OpenDiagramFile(Path("controls.ea4")));
+    EXPECT_EQ(frame.Document().Get().FindShape(1)->Text(), "bell\x07here");
+    script_->messages.clear();
+    script_->saveName = Path("saved.ea4");
+    Command(wxID_SAVEAS);
+    ASSERT_EQ(script_->messages.size(), 1u);
+    EXPECT_EQ(script_->messages[0].text,
+              "1 control character was saved as \"\xEF\xBF\xBD\": XML files cannot hold them.");
+    EXPECT_FALSE(frame.Document().Modified());
+    EXPECT_NE(ReadBytes(Path("saved.ea4")).find("bell\xEF\xBF\xBDhere"), std::string::npos);
+}
+
 TEST_F(MainWindowTest, FailedOpenLeavesAnEmptyUntitledDocument) {
     const struct {
         const char* name;
