@@ -40,6 +40,10 @@ std::string ApplicationDirectory() {
     const fs::path buildTree = fs::weakly_canonical(fs::u8path(VEXAN_BUILD_DATA_DIR), error);
     const fs::path executable = fs::weakly_canonical(ExecutablePath(), error);
     if (!executable.empty() && IsInside(executable, buildTree)) return buildTree.u8string();
+    if (!executable.empty()) {
+        const fs::path beside = (executable.parent_path() / fs::u8path(VEXAN_DATA_FROM_BIN)).lexically_normal();
+        if (fs::is_directory(beside / "current_v7", error)) return beside.u8string();
+    }
     return fs::u8path(VEXAN_INSTALLED_DATA_DIR).u8string();
 }
 

@@ -6,7 +6,8 @@
 namespace vexan {
 
 // The folder of the data shipped with the program (mode folders, diagram templates, help):
-// the build folder when the program runs from the build tree, else <prefix>/share/vexan.
+// the build folder when the program runs from the build tree, else share/vexan beside the
+// program's bin folder (wherever the tree was installed), else the configured prefix's.
 std::string ApplicationDirectory();
 
 // Copies each mode folder current_v7/<mode> that the user directory lacks, whole, from the
