@@ -472,7 +472,7 @@ void MainFrm::ShowOptions(bool firstStart) {
     settings_.sourceIndent = dialog.Indentation();
     const int chosen = ModeAfterOptions(dialog.ChosenItem(), mode_);
     SaveSettings();
-    if (chosen != mode_) {
+    if (chosen != mode_ && ConfirmDiscard()) {
         SwitchMode(chosen);
         CloseDiagram();
         NewDiagram();
@@ -542,6 +542,8 @@ bool MainFrm::LoadDiagramFile(const std::string& path, bool asCurrentFile) {
     LoadOptions options;
     options.measurer = &measurer;
     options.currentSettings = &document_.Get().Settings();
+    std::vector<std::string> repairs;
+    options.warnings = &repairs;
     try {
         document_.Reset(LoadDiagram(path, options), asCurrentFile ? path : std::string());
     } catch (const std::exception& error) {
@@ -556,6 +558,7 @@ bool MainFrm::LoadDiagramFile(const std::string& path, bool asCurrentFile) {
     if (asCurrentFile) history_.AddFileToHistory(Utf8(path));
     UpdateTitle();
     if (const auto mode = ModeAfterOpen(path, mode_)) SwitchMode(*mode);
+    if (!repairs.empty()) ShowMessage(RepairsMessage(repairs));
     return true;
 }
 
@@ -762,7 +765,9 @@ void MainFrm::OnHoverColour(wxColourPickerEvent& event) { canvas_->SetHoverColou
 void MainFrm::OnModeSelector(wxCommandEvent&) {
     const int chosen = modeSelector_->GetSelection();
     if (chosen == mode_) return;
-    if (!prompts_->Ask(this, "Changing of Generator mode will close current diagram.", "Information")) {
+    // Unsaved changes are offered for saving, in the mode they were made in, before it closes.
+    if (!prompts_->Ask(this, "Changing of Generator mode will close current diagram.", "Information") ||
+        !ConfirmDiscard()) {
         modeSelector_->SetSelection(mode_ < static_cast<int>(modeSelector_->GetCount()) ? mode_ : wxNOT_FOUND);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <new>
@@ -54,6 +55,14 @@ bool UsesMt5Compiler(int mode) { return IsMql5(mode); }
 
 CompileStatus StatusAfterCompile(const ktfx::CompileResult& result) {
     return {result.compiledFile, ktfx::CompileStateText(result.state)};
+}
+
+std::string RepairsMessage(const std::vector<std::string>& repairs) {
+    std::string text = "The diagram was opened with these repairs; saving it keeps them:";
+    const std::size_t shown = std::min<std::size_t>(repairs.size(), 10);
+    for (std::size_t i = 0; i < shown; ++i) text += "\n- " + repairs[i];
+    if (repairs.size() > shown) text += "\n... and " + std::to_string(repairs.size() - shown) + " more.";
+    return text;
 }
 
 std::optional<std::string> HelpOpenMessage(bool fileExists, bool launched) {

@@ -47,6 +47,10 @@ struct CompileStatus {
 CompileStatus StatusAfterCompile(const ktfx::CompileResult& result);
 
 // Help → Documentation: the message for the error box, or nothing when the viewer started.
+// What a user is told after a diagram opened with repairs (arrows dropped, ids shared, ...):
+// the first ten, then how many more.
+std::string RepairsMessage(const std::vector<std::string>& repairs);
+
 std::optional<std::string> HelpOpenMessage(bool fileExists, bool launched);
 
 // Open and Save dialogs: the mode's own files first, then every diagram file, then all files.

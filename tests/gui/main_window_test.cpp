@@ -594,6 +594,24 @@ TEST_F(MainWindowTest, SavingControlCharactersReplacesThemAndSaysSo) {
     EXPECT_NE(ReadBytes(Path("saved.ea4")).find("bell\xEF\xBF\xBDhere"), std::string::npos);
 }
 
+// What the loader had to mend is shown, not silently applied.
+TEST_F(MainWindowTest, OpenSaysWhatWasRepaired) {
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    WriteBytes("dangling.ea4",
+               "<?xml version=\"1.0\"?><canvas><chart><object type=\"wxSFTextShape\">"
+               "<property name=\"id\" type=\"long\">1</property></object>"
+               "<object type=\"wxSFLineShape\"><property name=\"id\" type=\"long\">2</property>"
+               "<property name=\"source\" type=\"long\">1</property>"
+               "<property name=\"target\" type=\"long\">9</property></object></chart></canvas>");
+    script_->messages.clear();
+    ASSERT_TRUE(frame.OpenDiagramFile(Path("dangling.ea4")));
+    ASSERT_EQ(script_->messages.size(), 1u);
+    EXPECT_EQ(script_->messages[0].text.rfind("The diagram was opened with these repairs", 0), 0u);
+    EXPECT_NE(script_->messages[0].text.find("An arrow was dropped"), std::string::npos) << script_->messages[0].text;
+    EXPECT_EQ(frame.Document().Get().ShapeCount(), 1u);
+}
+
 TEST_F(MainWindowTest, FailedOpenLeavesAnEmptyUntitledDocument) {
     const struct {
         const char* name;
@@ -888,25 +906,44 @@ TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksAndCancelKeepsEverything) {
     EXPECT_EQ(LoadDiagram(Path("kept.ea4")).ShapeCount(), 5u);
 }
 
-TEST_F(MainWindowTest, ModeSelectorAsksAndCancelKeepsTheDiagram) {
-    WriteSettings(Settings());
-    MainFrm& frame = Start();
-    DrawThreeBlocks();
-    for (const bool confirm : {false, true}) {
-        SCOPED_TRACE(confirm);
+// Switching the mode closes the diagram: its unsaved changes are offered for saving first.
+TEST_F(MainWindowTest, ModeSelectorAsksAndNeverLosesUnsavedChanges) {
+    using Choice = UserPrompts::SaveChoice;
+    const struct {
+        const char* what;
+        bool confirm;                 // the answer to the mode question
+        std::optional<Choice> save;   // the answer to the save question, when asked
+        bool switched;
+    } cases[] = {
+        {"the mode question cancelled", false, std::nullopt, false},
+        {"the save question cancelled", true, Choice::Cancel, false},
+        {"saved first", true, Choice::Save, true},
+        {"not saved", true, Choice::DontSave, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings(Settings());
+        MainFrm& frame = Start();
+        DrawThreeBlocks();
         script_->messages.clear();
-        script_->answer = confirm;
+        script_->answer = c.confirm;
+        script_->saveChoice = c.save;
+        script_->saveName = Path(std::string("kept-") + (c.save ? "asked" : "not"));
         frame.ModeSelector()->SetSelection(2);
         wxCommandEvent choice(wxEVT_CHOICE, MainFrm::ID_MODE_SELECTOR);
         choice.SetInt(2);
         frame.GetEventHandler()->ProcessEvent(choice);
-        ASSERT_EQ(script_->messages.size(), 1u);
+        ASSERT_EQ(script_->messages.size(), c.confirm ? 2u : 1u);
         EXPECT_EQ(script_->messages[0].text, "Changing of Generator mode will close current diagram.");
         EXPECT_EQ(script_->messages[0].caption, "Information");
-        EXPECT_EQ(frame.Mode(), confirm ? 2 : 0);
-        EXPECT_EQ(frame.ModeSelector()->GetSelection(), confirm ? 2 : 0);
-        EXPECT_EQ(frame.Document().Get().ShapeCount(), confirm ? 0u : 5u);
-        EXPECT_EQ(Status(2), confirm ? "Mode: EA and Script - MT5" : "Mode: EA and Script - MT4");
+        if (c.confirm) EXPECT_EQ(script_->messages[1].text, kSaveQuestion);
+        EXPECT_EQ(frame.Mode(), c.switched ? 2 : 0);
+        EXPECT_EQ(frame.ModeSelector()->GetSelection(), c.switched ? 2 : 0);
+        EXPECT_EQ(frame.Document().Get().ShapeCount(), c.switched ? 0u : 5u);
+        EXPECT_EQ(Status(2), c.switched ? "Mode: EA and Script - MT5" : "Mode: EA and Script - MT4");
+        if (c.save == Choice::Save) EXPECT_EQ(LoadDiagram(Path("kept-asked.ea4")).ShapeCount(), 5u);  // in its mode
+        script_->saveChoice = Choice::DontSave;
+        CloseWindow();
     }
 }
 

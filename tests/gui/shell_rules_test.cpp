@@ -85,6 +85,15 @@ TEST(ShellRulesTest, HelpMessages) {
     EXPECT_EQ(HelpOpenMessage(true, true), std::nullopt);
 }
 
+TEST(ShellRulesTest, RepairsAreListedUpToTen) {
+    const std::string intro = "The diagram was opened with these repairs; saving it keeps them:";
+    EXPECT_EQ(RepairsMessage({"An arrow was dropped: x."}), intro + "\n- An arrow was dropped: x.");
+    const std::vector<std::string> many(12, "r");
+    std::string tenShown;
+    for (int i = 0; i < 10; ++i) tenShown += "\n- r";
+    EXPECT_EQ(RepairsMessage(many), intro + tenShown + "\n... and 2 more.");
+}
+
 }  // namespace
 }  // namespace vexan
 
