@@ -310,7 +310,8 @@ void ProtectNakedPositions()
     }
 }
 
-bool CloseTicket(int ticket, int slippage)
+// Closes a position, or only the given lots of it
+bool CloseTicket(int ticket, int slippage, double lots = 0)
 {
     if(!TradeReady()) return(false);
     for(int attempt = 1; attempt <= VX_RETRIES; attempt++)
@@ -319,7 +320,7 @@ bool CloseTicket(int ticket, int slippage)
         if(OrderCloseTime() != 0) return(true);
         RefreshRates();
         double price = NormalizePrice(OrderType() == OP_BUY ? Bid : Ask);
-        if(OrderClose(ticket, OrderLots(), price, slippage, clrGoldenrod)) return(true);
+        if(OrderClose(ticket, lots > 0 ? MathMin(lots, OrderLots()) : OrderLots(), price, slippage, clrGoldenrod)) return(true);
         int err = GetLastError();
         LogTradeError("Close #" + IntegerToString(ticket), err);
         if(!IsTransientError(err)) return(false);
@@ -344,14 +345,15 @@ int ClosePositions(long magic, int direction, int slippage)
     return(closed);
 }
 
-int DeletePendingOrders(long magic)
+// Deletes the pending orders of one type (-1: all types); gives the number deleted
+int DeletePendingOrders(long magic, int type = -1)
 {
     int deleted = 0;
     for(int i = OrdersTotal() - 1; i >= 0; i--)
     {
         if(!OrderSelect(i, SELECT_BY_POS, MODE_TRADES)) continue;
         if(OrderSymbol() != Symbol() || OrderMagicNumber() != magic) continue;
-        if(OrderType() <= OP_SELL) continue;
+        if(OrderType() <= OP_SELL || (type >= 0 && OrderType() != type)) continue;
         int ticket = OrderTicket();
         if(!TradeReady()) break;
         for(int attempt = 1; attempt <= VX_RETRIES; attempt++)

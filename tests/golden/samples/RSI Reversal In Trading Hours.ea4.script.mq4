@@ -433,7 +433,8 @@ void ProtectNakedPositions()
     }
 }
 
-bool CloseTicket(int ticket, int slippage)
+// Closes a position, or only the given lots of it
+bool CloseTicket(int ticket, int slippage, double lots = 0)
 {
     if(!TradeReady()) return(false);
     for(int attempt = 1; attempt <= VX_RETRIES; attempt++)
@@ -442,7 +443,7 @@ bool CloseTicket(int ticket, int slippage)
         if(OrderCloseTime() != 0) return(true);
         RefreshRates();
         double price = NormalizePrice(OrderType() == OP_BUY ? Bid : Ask);
-        if(OrderClose(ticket, OrderLots(), price, slippage, clrGoldenrod)) return(true);
+        if(OrderClose(ticket, lots > 0 ? MathMin(lots, OrderLots()) : OrderLots(), price, slippage, clrGoldenrod)) return(true);
         int err = GetLastError();
         LogTradeError("Close #" + IntegerToString(ticket), err);
         if(!IsTransientError(err)) return(false);
