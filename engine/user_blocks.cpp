@@ -23,6 +23,8 @@ Block NewLibraryBlock(const std::string& name, bool connectable, const std::stri
     block.type = connectable ? BlockType::CustomUserConnectable : BlockType::CustomUser;
     block.prebody = {"~InitCode~"};
     block.body = {"~SourceCode~"};
+    // Connected by arrows like any block: what follows it runs after its code, as the arrows say.
+    if (connectable) block.body.push_back("~next~");
     block.postbody = {"~DeInitCode~"};
     const struct {
         const char* id;

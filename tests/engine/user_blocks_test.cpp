@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/code_emission.h"
+#include "engine/output_source.h"
 #include "ktco/exception_co.h"
 #include "ktco/text.h"
 #include "test_support.h"
@@ -40,7 +42,7 @@ TEST_F(CodeLibraryTest, NewBlocksAreStoredAndReadBackAsTheirType) {
     EXPECT_EQ(read->type, BlockType::CustomUserConnectable);
     EXPECT_EQ(read->genmode, 2);
     EXPECT_EQ(read->developer, "Anna");
-    EXPECT_EQ(read->body, std::vector<std::string>{"~SourceCode~"});
+    EXPECT_EQ(read->body, (std::vector<std::string>{"~SourceCode~", "~next~"}));
     EXPECT_EQ(read->prebody, std::vector<std::string>{"~InitCode~"});
     EXPECT_EQ(read->postbody, std::vector<std::string>{"~DeInitCode~"});
     ASSERT_EQ(read->params.size(), 4u);
@@ -53,6 +55,18 @@ TEST_F(CodeLibraryTest, NewBlocksAreStoredAndReadBackAsTheirType) {
         EXPECT_EQ(read->params[i].type, ParamType::String);
     }
     EXPECT_EQ(ktco::UnescapeLineBreaks(read->params[0].value), "step = 10;\nPrint(step);");
+
+    // Arrows from a Custom Code block lead somewhere: its successors run after its code. A
+    // Utility Code block is called, never connected.
+    Block placed = *read;
+    placed.shapeId = 4;
+    placed.callName = "UserGridStep4()";
+    placed.successors = {"Next5();"};
+    ktfx::OutputSource out;
+    ktfx::VariableRegistry registry;
+    placed.Generate(out, true, registry);
+    EXPECT_NE(out.Body().find("step = 10;\r\nPrint(step);\r\nNext5();"), std::string::npos) << out.Body();
+    EXPECT_EQ(NewLibraryBlock("Util", false, "", "", 0).body, std::vector<std::string>{"~SourceCode~"});
 
     // The working list holds the Utility Code blocks, then the Custom Code ones.
     std::vector<std::string> names;
