@@ -454,35 +454,43 @@ bool PositionFrozen()
     return((sl > 0.0 && MathAbs(price - sl) < freeze) || (tp > 0.0 && MathAbs(price - tp) < freeze));
 }
 
+// Closes one position; false when it stays open (frozen, refused, or the server stayed busy).
+bool ClosePosition(ulong ticket, int slippage)
+{
+    if(!PositionSelectByTicket(ticket)) return(false);
+    if(PositionFrozen())
+    {
+        Print("Position ", ticket, " is inside the freeze level; not closed now.");
+        return(false);
+    }
+    if(!TradeAllowed()) return(false);
+    trade.SetDeviationInPoints((ulong)MathMax(slippage, 0));
+    trade.SetExpertMagicNumber((ulong)PositionGetInteger(POSITION_MAGIC));
+    for(int attempt = 1; attempt <= VX_ATTEMPTS; attempt++)
+    {
+        if(RequestDone(trade.PositionClose(ticket)))
+        {
+            // a partial close leaves the rest open: it is closed on the next attempt
+            if(trade.ResultRetcode() == TRADE_RETCODE_DONE_PARTIAL && PositionSelectByTicket(ticket)) continue;
+            return(true);
+        }
+        LogFailure("Close of position " + IntegerToString((long)ticket));
+        if(!IsTransient(trade.ResultRetcode())) return(false);
+        Sleep(VX_RETRY_WAIT);
+    }
+    return(false);
+}
+
 // Closes the magic's positions on this symbol (direction -1 all, 0 buys, 1 sells); gives the number closed.
 int ClosePositions(long magic, int direction, int slippage)
 {
     if(!TradeAllowed()) return(0);
-    trade.SetDeviationInPoints((ulong)MathMax(slippage, 0));
     int closed = 0;
     for(int i = PositionsTotal() - 1; i >= 0; i--)
     {
         ulong ticket = PositionGetTicket(i);
         if(ticket == 0 || !PositionMatches(magic, direction)) continue;
-        if(PositionFrozen())
-        {
-            Print("Position ", ticket, " is inside the freeze level; not closed now.");
-            continue;
-        }
-        trade.SetExpertMagicNumber((ulong)magic);
-        for(int attempt = 1; attempt <= VX_ATTEMPTS; attempt++)
-        {
-            if(RequestDone(trade.PositionClose(ticket)))
-            {
-                // a partial close leaves the rest open: it is closed on the next attempt
-                if(trade.ResultRetcode() == TRADE_RETCODE_DONE_PARTIAL && PositionSelectByTicket(ticket)) continue;
-                closed++;
-                break;
-            }
-            LogFailure("Close of position " + IntegerToString((long)ticket));
-            if(!IsTransient(trade.ResultRetcode())) break;
-            Sleep(VX_RETRY_WAIT);
-        }
+        if(ClosePosition(ticket, slippage)) closed++;
     }
     return(closed);
 }

@@ -278,6 +278,17 @@ int TradesOpenedToday(long magic)
     return(count);
 }
 
+// The selected pending order is of the type named as the blocks name them ("all" for any).
+bool PendingTypeMatches(string orderType)
+{
+    long type = OrderGetInteger(ORDER_TYPE);
+    if(orderType == "buy stop") return(type == ORDER_TYPE_BUY_STOP);
+    if(orderType == "buy limit") return(type == ORDER_TYPE_BUY_LIMIT);
+    if(orderType == "sell stop") return(type == ORDER_TYPE_SELL_STOP);
+    if(orderType == "sell limit") return(type == ORDER_TYPE_SELL_LIMIT);
+    return(orderType == "all");
+}
+
 //+------------------------------------------------------------------+
 //| Trade requests                                                   |
 //+------------------------------------------------------------------+
@@ -464,8 +475,8 @@ bool IsLimitOrder(string orderType)
     return(orderType == "Limit");
 }
 
-// Deletes the magic's pending orders on this symbol; gives the number deleted.
-int DeletePendingOrders(long magic)
+// Deletes the magic's pending orders of a type ("all" for any) on this symbol; gives the number deleted.
+int DeletePendingOfType(long magic, string orderType)
 {
     if(!TradeAllowed()) return(0);
     double freeze = SymbolInfoInteger(_Symbol, SYMBOL_TRADE_FREEZE_LEVEL) * _Point;
@@ -475,6 +486,7 @@ int DeletePendingOrders(long magic)
         ulong ticket = OrderGetTicket(i);
         if(ticket == 0) continue;
         if(OrderGetString(ORDER_SYMBOL) != _Symbol || OrderGetInteger(ORDER_MAGIC) != magic) continue;
+        if(!PendingTypeMatches(orderType)) continue;
         double price = OrderGetDouble(ORDER_PRICE_OPEN);
         if(freeze > 0.0 && MathMin(MathAbs(Ask() - price), MathAbs(Bid() - price)) < freeze)
         {
@@ -494,6 +506,12 @@ int DeletePendingOrders(long magic)
         }
     }
     return(deleted);
+}
+
+// Deletes the magic's pending orders on this symbol; gives the number deleted.
+int DeletePendingOrders(long magic)
+{
+    return(DeletePendingOfType(magic, "all"));
 }
 
 // Chart objects are named per block and bar, so a block marks each bar once.

@@ -142,6 +142,17 @@ int CountPositions(long magic, int direction)
     return(count);
 }
 
+// The selected pending order is of the type named as the blocks name them ("all" for any).
+bool PendingTypeMatches(string orderType)
+{
+    long type = OrderGetInteger(ORDER_TYPE);
+    if(orderType == "buy stop") return(type == ORDER_TYPE_BUY_STOP);
+    if(orderType == "buy limit") return(type == ORDER_TYPE_BUY_LIMIT);
+    if(orderType == "sell stop") return(type == ORDER_TYPE_SELL_STOP);
+    if(orderType == "sell limit") return(type == ORDER_TYPE_SELL_LIMIT);
+    return(orderType == "all");
+}
+
 //+------------------------------------------------------------------+
 //| Trade requests                                                   |
 //+------------------------------------------------------------------+
@@ -232,41 +243,49 @@ bool PositionFrozen()
     return((sl > 0.0 && MathAbs(price - sl) < freeze) || (tp > 0.0 && MathAbs(price - tp) < freeze));
 }
 
+// Closes one position; false when it stays open (frozen, refused, or the server stayed busy).
+bool ClosePosition(ulong ticket, int slippage)
+{
+    if(!PositionSelectByTicket(ticket)) return(false);
+    if(PositionFrozen())
+    {
+        Print("Position ", ticket, " is inside the freeze level; not closed now.");
+        return(false);
+    }
+    if(!TradeAllowed()) return(false);
+    trade.SetDeviationInPoints((ulong)MathMax(slippage, 0));
+    trade.SetExpertMagicNumber((ulong)PositionGetInteger(POSITION_MAGIC));
+    for(int attempt = 1; attempt <= VX_ATTEMPTS; attempt++)
+    {
+        if(RequestDone(trade.PositionClose(ticket)))
+        {
+            // a partial close leaves the rest open: it is closed on the next attempt
+            if(trade.ResultRetcode() == TRADE_RETCODE_DONE_PARTIAL && PositionSelectByTicket(ticket)) continue;
+            return(true);
+        }
+        LogFailure("Close of position " + IntegerToString((long)ticket));
+        if(!IsTransient(trade.ResultRetcode())) return(false);
+        Sleep(VX_RETRY_WAIT);
+    }
+    return(false);
+}
+
 // Closes the magic's positions on this symbol (direction -1 all, 0 buys, 1 sells); gives the number closed.
 int ClosePositions(long magic, int direction, int slippage)
 {
     if(!TradeAllowed()) return(0);
-    trade.SetDeviationInPoints((ulong)MathMax(slippage, 0));
     int closed = 0;
     for(int i = PositionsTotal() - 1; i >= 0; i--)
     {
         ulong ticket = PositionGetTicket(i);
         if(ticket == 0 || !PositionMatches(magic, direction)) continue;
-        if(PositionFrozen())
-        {
-            Print("Position ", ticket, " is inside the freeze level; not closed now.");
-            continue;
-        }
-        trade.SetExpertMagicNumber((ulong)magic);
-        for(int attempt = 1; attempt <= VX_ATTEMPTS; attempt++)
-        {
-            if(RequestDone(trade.PositionClose(ticket)))
-            {
-                // a partial close leaves the rest open: it is closed on the next attempt
-                if(trade.ResultRetcode() == TRADE_RETCODE_DONE_PARTIAL && PositionSelectByTicket(ticket)) continue;
-                closed++;
-                break;
-            }
-            LogFailure("Close of position " + IntegerToString((long)ticket));
-            if(!IsTransient(trade.ResultRetcode())) break;
-            Sleep(VX_RETRY_WAIT);
-        }
+        if(ClosePosition(ticket, slippage)) closed++;
     }
     return(closed);
 }
 
-// Deletes the magic's pending orders on this symbol; gives the number deleted.
-int DeletePendingOrders(long magic)
+// Deletes the magic's pending orders of a type ("all" for any) on this symbol; gives the number deleted.
+int DeletePendingOfType(long magic, string orderType)
 {
     if(!TradeAllowed()) return(0);
     double freeze = SymbolInfoInteger(_Symbol, SYMBOL_TRADE_FREEZE_LEVEL) * _Point;
@@ -276,6 +295,7 @@ int DeletePendingOrders(long magic)
         ulong ticket = OrderGetTicket(i);
         if(ticket == 0) continue;
         if(OrderGetString(ORDER_SYMBOL) != _Symbol || OrderGetInteger(ORDER_MAGIC) != magic) continue;
+        if(!PendingTypeMatches(orderType)) continue;
         double price = OrderGetDouble(ORDER_PRICE_OPEN);
         if(freeze > 0.0 && MathMin(MathAbs(Ask() - price), MathAbs(Bid() - price)) < freeze)
         {
@@ -295,6 +315,12 @@ int DeletePendingOrders(long magic)
         }
     }
     return(deleted);
+}
+
+// Deletes the magic's pending orders on this symbol; gives the number deleted.
+int DeletePendingOrders(long magic)
+{
+    return(DeletePendingOfType(magic, "all"));
 }
 
 //+------------------------------------------------------------------+
