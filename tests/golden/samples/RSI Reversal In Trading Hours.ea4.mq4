@@ -459,11 +459,14 @@ void MoveToBreakEven(long magic, double triggerPips, double lockPips)
         if(OrderType() == OP_BUY && Bid - OrderOpenPrice() >= PipsToPrice(triggerPips))
         {
             double sl = NormalizePrice(OrderOpenPrice() + PipsToPrice(lockPips));
+            // a lock beyond the price would close the trade at once: the server refuses it
+            if(sl >= Bid) continue;
             if(OrderStopLoss() == 0 || OrderStopLoss() < sl - Point / 2) ModifyStops(OrderTicket(), sl, OrderTakeProfit());
         }
         else if(OrderType() == OP_SELL && OrderOpenPrice() - Ask >= PipsToPrice(triggerPips))
         {
             double sl = NormalizePrice(OrderOpenPrice() - PipsToPrice(lockPips));
+            if(sl <= Ask) continue;
             if(OrderStopLoss() == 0 || OrderStopLoss() > sl + Point / 2) ModifyStops(OrderTicket(), sl, OrderTakeProfit());
         }
     }
