@@ -162,6 +162,11 @@ void VxDeinit()
 {
     if(vxStopped) return;
     vxStopped = true;
+    AtrHandle(0, true);
+    
+    AtrHandle(0, true);
+    
+    AtrHandle(0, true);
     
 }
 
@@ -255,25 +260,29 @@ double StopsDistance()
     return(level * _Point);
 }
 
-// Average True Range at a bar, from one handle per period made on first use; a handle of another
-// symbol or timeframe (the chart was switched) is released and made again.
-double AtrValue(int period, int shift)
+// The ATR handle of a period, made on first use and kept; one of another symbol or timeframe
+// (the chart was switched) is made again. release frees them all, when the program stops.
+int AtrHandle(int period, bool release)
 {
     static int periods[];
     static int handles[];
     static string symbols[];
     static ENUM_TIMEFRAMES frames[];
-    if(period <= 0) return(EMPTY_VALUE);
     int count = ArraySize(periods);
-    int slot = -1;
-    for(int i = 0; i < count; i++)
-    if(periods[i] == period) slot = i;
-    if(slot >= 0 && (symbols[slot] != _Symbol || frames[slot] != _Period))
+    if(release)
     {
-        if(handles[slot] != INVALID_HANDLE) IndicatorRelease(handles[slot]);
-        handles[slot] = INVALID_HANDLE;
-        symbols[slot] = "";
+        for(int i = 0; i < count; i++)
+        if(handles[i] != INVALID_HANDLE) IndicatorRelease(handles[i]);
+        ArrayResize(periods, 0);
+        ArrayResize(handles, 0);
+        ArrayResize(symbols, 0);
+        ArrayResize(frames, 0);
+        return(INVALID_HANDLE);
     }
+    if(period <= 0) return(INVALID_HANDLE);
+    int slot = -1;
+    for(int i = 0; i < count && slot < 0; i++)
+    if(periods[i] == period) slot = i;
     if(slot < 0)
     {
         slot = count;
@@ -282,16 +291,24 @@ double AtrValue(int period, int shift)
         ArrayResize(symbols, count + 1);
         ArrayResize(frames, count + 1);
         periods[slot] = period;
+        handles[slot] = INVALID_HANDLE;
         symbols[slot] = "";
     }
-    if(symbols[slot] == "")
+    if(symbols[slot] != _Symbol || frames[slot] != _Period)
     {
+        if(handles[slot] != INVALID_HANDLE) IndicatorRelease(handles[slot]);
         handles[slot] = iATR(_Symbol, _Period, period);
         symbols[slot] = _Symbol;
         frames[slot] = _Period;
         if(handles[slot] == INVALID_HANDLE) Print("ATR(", period, ") of ", _Symbol, " could not be created, error ", GetLastError());
     }
-    return(GetIndicator(handles[slot], 0, shift));
+    return(handles[slot]);
+}
+
+// Average True Range at a bar; EMPTY_VALUE while it has no value.
+double AtrValue(int period, int shift)
+{
+    return(GetIndicator(AtrHandle(period, false), 0, shift));
 }
 
 // Makes the ATR handle of a stop block during initialisation when one of its modes needs it.
