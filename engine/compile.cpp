@@ -143,6 +143,18 @@ std::string FindOnPath(const std::string& name) {
     return std::string();
 }
 
+// The Wine prefix a Windows program is installed in: the folder holding the "drive_c" on its
+// path (MetaTrader is often in a prefix of its own, such as ~/.mt5); empty when there is none.
+std::string WinePrefixOf(const std::string& program) {
+    fs::path prefix;
+    const fs::path path = fs::u8path(Absolute(program));
+    for (const fs::path& part : path.parent_path()) {
+        if (part == "drive_c") return prefix.u8string();
+        prefix /= part;
+    }
+    return std::string();
+}
+
 // Wine maps drive Z: to the root of the Unix file system.
 std::string WineWindowsPath(const std::string& path) {
     std::string windows = "Z:" + Absolute(path);
@@ -284,6 +296,13 @@ CompileResult WriteAndCompile(const CompileRequest& request) {
 
     ktco::AppExecute compiler;
     compiler.SetStopFlag(request.stop);
+#ifndef _WIN32
+    // Wine runs the compiler in the prefix it is installed in, whatever WINEPREFIX says.
+    if (throughWine) {
+        if (const std::string prefix = WinePrefixOf(request.compilerPath); !prefix.empty())
+            compiler.SetEnvironment("WINEPREFIX", prefix);
+    }
+#endif
     std::string console;
     try {
         compiler.Run(program, arguments, console, request.timeLimit);

@@ -31,6 +31,11 @@ public:
     // process it started; the run then ends within a tenth of a second as Stopped.
     void SetStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
 
+    // The program sees this variable with this value; the rest of the environment is ours.
+    void SetEnvironment(const std::string& name, const std::string& value) {
+        environment_.push_back(name + "=" + value);
+    }
+
     Outcome LastOutcome() const { return outcome_; }
     int LastExitCode() const { return exitCode_; }  // -1 unless the program exited normally
 
@@ -38,6 +43,7 @@ private:
     Outcome outcome_ = Outcome::NotStarted;
     int exitCode_ = -1;
     const std::atomic<bool>* stop_ = nullptr;
+    std::vector<std::string> environment_;  // "NAME=value", in force over ours
 };
 
 }  // namespace ktco

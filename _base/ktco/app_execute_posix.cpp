@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
@@ -104,13 +105,26 @@ public:
         return 0;
     }
 
-    int Spawn(pid_t& pid, const std::string& program, const std::vector<std::string>& arguments) {
+    int Spawn(pid_t& pid, const std::string& program, const std::vector<std::string>& arguments,
+              const std::vector<std::string>& overrides) {
         std::vector<char*> argv;
         argv.reserve(arguments.size() + 2);
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        return ::posix_spawnp(&pid, program.c_str(), &actions_, &attr_, argv.data(), environ);
+        // Our environment without the variables overridden, then the overrides.
+        std::vector<char*> envp;
+        for (char** entry = environ; entry && *entry; ++entry) {
+            const std::string_view variable(*entry);
+            const std::string_view name = variable.substr(0, variable.find('=') + 1);
+            const auto overridden = [&](const std::string& o) {
+                return std::string_view(o).substr(0, name.size()) == name;
+            };
+            if (std::none_of(overrides.begin(), overrides.end(), overridden)) envp.push_back(*entry);
+        }
+        for (const std::string& o : overrides) envp.push_back(const_cast<char*>(o.c_str()));
+        envp.push_back(nullptr);
+        return ::posix_spawnp(&pid, program.c_str(), &actions_, &attr_, argv.data(), envp.data());
     }
 
 private:
@@ -205,7 +219,7 @@ bool AppExecute::Run(const std::string& program, const std::vector<std::string>&
     {
         SpawnSetup setup;
         if (setup.Prepare(writeEnd.Get()) != 0) return false;
-        if (setup.Spawn(pid, program, arguments) != 0) return false;
+        if (setup.Spawn(pid, program, arguments, environment_) != 0) return false;
     }
     Child child(pid);
     // Only the child may hold the write end, or the end of its output never shows.

@@ -277,6 +277,32 @@ TEST_F(WriteAndCompileTest, WindowsCompilerRunsThroughWineWithDriveZPaths) {
     EXPECT_EQ(result.compiledFile, Path("MQL/Experts/My Strategy.v2.ex5"));
 }
 
+// MetaTrader often lives in a Wine prefix of its own: wine must run the compiler there.
+TEST_F(WriteAndCompileTest, WineRunsTheCompilerInThePrefixItIsInstalledIn) {
+    WriteBytes("payload.bin", Utf16Le(u"Result: 0 errors, 0 warnings\r\n", true));
+    Script("bin/wine", "printf '%s' \"$WINEPREFIX\" > '" + Path("prefix.txt") +
+                           "'\nsrc=$(printf '%s' \"${2#/compile:Z:}\" | tr '\\\\' '/')\ncp '" + Path("payload.bin") +
+                           "' \"${src%.*}.log\"\n");
+    const char* systemPath = std::getenv("PATH");
+    ScopedEnv path("PATH", (Path("bin") + ":" + (systemPath ? systemPath : "/usr/bin:/bin")).c_str());
+    ScopedEnv chosen("WINEPREFIX", "/somewhere/else");
+    const struct {
+        const char* editor;
+        std::string prefix;
+    } cases[] = {
+        {".mt5/drive_c/Program Files/MetaTrader 5/metaeditor64.exe", Path(".mt5")},
+        {"tools/metaeditor.exe", "/somewhere/else"},  // in no prefix: the user's choice stands
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.editor);
+        fs::create_directories((dir_ / c.editor).parent_path());
+        const std::string editor = WriteBytes(c.editor, "MZ");
+        const CompileResult result = WriteAndCompile(Request(editor, 2));
+        EXPECT_EQ(result.state, State::Succeeded) << result.report;
+        EXPECT_EQ(ReadBytes(Path("prefix.txt")), c.prefix);
+    }
+}
+
 TEST_F(WriteAndCompileTest, WindowsCompilerWithoutWineCannotStart) {
     const std::string editor = WriteBytes("metaeditor.exe", "MZ");
     ScopedEnv path("PATH", Path("bin").c_str());  // holds no wine
