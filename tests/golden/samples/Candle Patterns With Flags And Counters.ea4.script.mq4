@@ -849,8 +849,8 @@ int NamedValue(string key, int op, int value)
     return(values[at]);
 }
 
-// Candle shapes of the chart's bars; shift 1 is the last closed bar. Too little history never
-// passes.
+// Candle shapes of the chart's bars (shift 1: the last closed bar); too little history never
+// passes. Engulfing: the body of bar shift swallows the opposite body before it.
 bool IsEngulfing(bool bullish, int shift)
 {
     if(shift < 0 || Bars <= shift + 1) return(false);
@@ -863,6 +863,7 @@ bool IsEngulfing(bool bullish, int shift)
     Open[shift] >= Close[shift + 1] && Close[shift] <= Open[shift + 1] && body > before);
 }
 
+// A wick of at least wickRatio bodies, with the body in the far third of the bar
 bool IsPinBar(bool bullish, int shift, double wickRatio)
 {
     if(shift < 0 || Bars <= shift) return(false);
@@ -875,6 +876,7 @@ bool IsPinBar(bool bullish, int shift, double wickRatio)
     return(High[shift] - top >= wickRatio * body && top <= Low[shift] + range / 3);
 }
 
+// A body of at most bodyPercent of the bar's range
 bool IsDoji(int shift, double bodyPercent)
 {
     if(shift < 0 || Bars <= shift) return(false);

@@ -884,6 +884,7 @@ bool InSession(string session, int startHour, int startMinute, int endHour, int 
     return(minute >= start || minute < end);
 }
 
+// Within the high and low of the bar before it, and smaller
 bool IsInsideBar(int shift)
 {
     if(shift < 0 || Bars <= shift + 1) return(false);
