@@ -45,24 +45,32 @@ extern int StartMinute14 = 0; // Start minute (Trading Session #14)
 extern int EndHour14 = 17; // End hour (GMT) (Trading Session #14)
 extern int EndMinute14 = 0; // End minute (Trading Session #14)
 extern double ServerGMTOffset14 = 2; // Server time minus GMT (hours) (Trading Session #14)
-// Inside Bar #17
-extern int Shift17 = 1; // Bar (Inside Bar #17)
-// Pending Count #18
-extern int Count18 = 1; // Count (Pending Count #18)
-// Move Pending Orders #19
-extern double Offset19 = 2; // Offset (pips) (Move Pending Orders #19)
-// Buy Pending At Price #21
-extern double Offset21 = 2; // Offset (pips) (Buy Pending At Price #21)
-extern int ExpiryMinutes21 = 240; // Expiry (minutes, 0 = none) (Buy Pending At Price #21)
-extern double Lots21 = 0.1; // Lots (Buy Pending At Price #21)
-extern int ATRPeriod21 = 14; // ATR period (Buy Pending At Price #21)
-extern string Comment21 = ""; // Order comment (Buy Pending At Price #21)
-// Sell Pending At Price #22
-extern double Offset22 = 2; // Offset (pips) (Sell Pending At Price #22)
-extern int ExpiryMinutes22 = 240; // Expiry (minutes, 0 = none) (Sell Pending At Price #22)
-extern double Lots22 = 0.1; // Lots (Sell Pending At Price #22)
-extern int ATRPeriod22 = 14; // ATR period (Sell Pending At Price #22)
-extern string Comment22 = ""; // Order comment (Sell Pending At Price #22)
+// Days Of Week #15
+extern bool Monday15 = true; // Monday (Days Of Week #15)
+extern bool Tuesday15 = true; // Tuesday (Days Of Week #15)
+extern bool Wednesday15 = true; // Wednesday (Days Of Week #15)
+extern bool Thursday15 = true; // Thursday (Days Of Week #15)
+extern bool Friday15 = false; // Friday (Days Of Week #15)
+extern bool Saturday15 = false; // Saturday (Days Of Week #15)
+extern bool Sunday15 = false; // Sunday (Days Of Week #15)
+// Inside Bar #18
+extern int Shift18 = 1; // Bar (Inside Bar #18)
+// Pending Count #19
+extern int Count19 = 1; // Count (Pending Count #19)
+// Move Pending Orders #20
+extern double Offset20 = 2; // Offset (pips) (Move Pending Orders #20)
+// Buy Pending At Price #22
+extern double Offset22 = 2; // Offset (pips) (Buy Pending At Price #22)
+extern int ExpiryMinutes22 = 240; // Expiry (minutes, 0 = none) (Buy Pending At Price #22)
+extern double Lots22 = 0.1; // Lots (Buy Pending At Price #22)
+extern int ATRPeriod22 = 14; // ATR period (Buy Pending At Price #22)
+extern string Comment22 = ""; // Order comment (Buy Pending At Price #22)
+// Sell Pending At Price #23
+extern double Offset23 = 2; // Offset (pips) (Sell Pending At Price #23)
+extern int ExpiryMinutes23 = 240; // Expiry (minutes, 0 = none) (Sell Pending At Price #23)
+extern double Lots23 = 0.1; // Lots (Sell Pending At Price #23)
+extern int ATRPeriod23 = 14; // ATR period (Sell Pending At Price #23)
+extern string Comment23 = ""; // Order comment (Sell Pending At Price #23)
 
 int current = 0;       // bar shift the signal blocks read; the start block sets it
 bool vxRetryBar = false;  // a transient failure on this tick: the once-per-bar blocks try the bar again
@@ -1022,12 +1030,24 @@ void TradingSession14()
     // Trading Session: inside the session's GMT window
     if(InSession("London", StartHour14, StartMinute14, EndHour14, EndMinute14, ServerGMTOffset14))
     {
-        OncePerBar15();
+        Days15();
         
     }
 }
 
-void OncePerBar15()
+void Days15()
+{
+    // Days Of Week: only on the chosen weekdays
+    int day = DayOfWeek();
+    if((day == 1 && Monday15) || (day == 2 && Tuesday15) || (day == 3 && Wednesday15) || (day == 4 && Thursday15) ||
+    (day == 5 && Friday15) || (day == 6 && Saturday15) || (day == 0 && Sunday15))
+    {
+        OncePerBar16();
+        
+    }
+}
+
+void OncePerBar16()
 {
     // Once Per Bar: the first pass on each bar only; a transient failure further on
     // (wide spread, busy server, data still loading) tries the bar again on its next tick
@@ -1036,7 +1056,7 @@ void OncePerBar15()
     {
         bool outerRetry = vxRetryBar, outerTraded = vxTraded;
         vxRetryBar = vxTraded = false;
-        NoPosition16();
+        NoPosition17();
         
         if(!vxRetryBar || vxTraded) passedBar = Time[0];
         vxRetryBar = vxRetryBar || outerRetry;
@@ -1044,76 +1064,76 @@ void OncePerBar15()
     }
 }
 
-void NoPosition16()
+void NoPosition17()
 {
     // If No Position: this EA has nothing open
     if(CountPositions(MagicNumber, -1) == 0)
     {
-        InsideBar17();
+        InsideBar18();
         
     }
 }
 
-void InsideBar17()
+void InsideBar18()
 {
     // Inside Bar: the bar lies within the one before it
-    if(IsInsideBar(Shift17))
+    if(IsInsideBar(Shift18))
     {
-        PendingCount18();
-        NoPending20();
+        PendingCount19();
+        NoPending21();
         
     }
 }
 
-void PendingCount18()
+void PendingCount19()
 {
     // Pending Count: pending orders of one type against the count
-    if(CountPendingOrders(MagicNumber, PendingTypeCode("all")) >= Count18)
+    if(CountPendingOrders(MagicNumber, PendingTypeCode("all")) >= Count19)
     {
-        MovePending19();
+        MovePending20();
         
     }
 }
 
-void MovePending19()
+void MovePending20()
 {
     // Move Pending Orders: new prices, stops keep their distances
     double buyPrice = VxValue(iHigh(NULL, 0, 1));
     double sellPrice = VxValue(iLow(NULL, 0, 1));
-    MovePendingOrders(MagicNumber, SideCode("all"), buyPrice, sellPrice, Offset19);
+    MovePendingOrders(MagicNumber, SideCode("all"), buyPrice, sellPrice, Offset20);
     
 }
 
-void NoPending20()
+void NoPending21()
 {
     // If No Pending Order: this EA has no order waiting
     if(CountPendingOrders(MagicNumber) == 0)
     {
-        BuyPendingAt21();
-        SellPendingAt22();
+        BuyPendingAt22();
+        SellPendingAt23();
         
     }
 }
 
-void BuyPendingAt21()
+void BuyPendingAt22()
 {
     // Buy Pending At Price: pending buy at a price, stop or limit by where the market is
     double price = VxValue(iHigh(NULL, 0, 1));
     double slValue = VxValue(2);
     double tpValue = VxValue(2);
-    if(PlacePendingAt(0, price, Offset21, ExpiryMinutes21, Lots21, "previous bar", slValue, "ATR multiple", tpValue, ATRPeriod21, SlippagePoints, MagicNumber, Comment21))
+    if(PlacePendingAt(0, price, Offset22, ExpiryMinutes22, Lots22, "previous bar", slValue, "ATR multiple", tpValue, ATRPeriod22, SlippagePoints, MagicNumber, Comment22))
     {
         
     }
 }
 
-void SellPendingAt22()
+void SellPendingAt23()
 {
     // Sell Pending At Price: pending sell at a price, stop or limit by where the market is
     double price = VxValue(iLow(NULL, 0, 1));
     double slValue = VxValue(2);
     double tpValue = VxValue(2);
-    if(PlacePendingAt(1, price, Offset22, ExpiryMinutes22, Lots22, "previous bar", slValue, "ATR multiple", tpValue, ATRPeriod22, SlippagePoints, MagicNumber, Comment22))
+    if(PlacePendingAt(1, price, Offset23, ExpiryMinutes23, Lots23, "previous bar", slValue, "ATR multiple", tpValue, ATRPeriod23, SlippagePoints, MagicNumber, Comment23))
     {
         
     }
