@@ -28,13 +28,16 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 // The index placeholders in replacement order; entry 2k is "~index(k+1)~", 2k+1 its "plus".
+// Buffers are numbered by "~index", plots by "~plot" (an MQL5 plot may draw from several
+// buffers); a block without plot placeholders has a plot for each buffer.
 const char* const kIndexPlaceholders[] = {"~index1~", "~index1plus~", "~index2~", "~index2plus~",
                                           "~index3~", "~index3plus~", "~index4~", "~index4plus~"};
+const char* const kPlotPlaceholders[] = {"~plot1~", "~plot1plus~", "~plot2~", "~plot2plus~",
+                                         "~plot3~", "~plot3plus~", "~plot4~", "~plot4plus~"};
 
-// Which index placeholders occur in a text, as bits in replacement order. One scan for
-// their common prefix instead of eight searches of the whole fragment.
-unsigned IndexPlaceholdersIn(const std::string& text) {
-    static const std::string prefix = "~index";
+// Which index (or plot) placeholders occur in a text, as bits in replacement order. One scan
+// for their common prefix instead of eight searches of the whole fragment.
+unsigned IndexPlaceholdersIn(const std::string& text, const std::string& prefix = "~index") {
     unsigned found = 0;
     for (auto at = ktco::Find(text, prefix); at != std::string::npos; at = ktco::Find(text, prefix, at + 1)) {
         const auto digit = at + prefix.size();
@@ -155,10 +158,17 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
         for (std::string* fragment : fragments) replaceIn(*fragment, pattern, replacement);
     };
 
-    unsigned indexesUsed = 0;
-    for (const std::string* fragment : fragments) indexesUsed |= IndexPlaceholdersIn(*fragment);
-    int indexCount = 0;
-    for (unsigned k = 0; k < 4; ++k) indexCount += (indexesUsed >> (2 * k)) & 1u;
+    unsigned indexesUsed = 0, plotsUsed = 0;
+    for (const std::string* fragment : fragments) {
+        indexesUsed |= IndexPlaceholdersIn(*fragment);
+        plotsUsed |= IndexPlaceholdersIn(*fragment, "~plot");
+    }
+    int indexCount = 0, plotCount = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        indexCount += (indexesUsed >> (2 * k)) & 1u;
+        plotCount += (plotsUsed >> (2 * k)) & 1u;
+    }
+    if (plotsUsed == 0) plotCount = indexCount;
 
     if (type == BlockType::OnEvent) output.AddMainCall(callName);
 
@@ -251,6 +261,12 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
             replaceIn(*fragment, kIndexPlaceholders[i], output.IndexText(static_cast<int>(i + 1) / 2));
             present = IndexPlaceholdersIn(*fragment) & ~((2u << i) - 1);
         }
+        present = IndexPlaceholdersIn(*fragment, "~plot");
+        for (unsigned i = 0; i < 8 && present != 0; ++i) {
+            if ((present & (1u << i)) == 0) continue;
+            replaceIn(*fragment, kPlotPlaceholders[i], output.PlotText(static_cast<int>(i + 1) / 2));
+            present = IndexPlaceholdersIn(*fragment, "~plot") & ~((2u << i) - 1);
+        }
     }
 
     if (output.Size() + textSize() > output.MaxProgramBytes())
@@ -260,6 +276,7 @@ void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry
     output.AddBody(bodyText);
     output.AddPostbody(post);
     output.AdvanceIndexBase(indexCount);
+    output.AdvancePlotBase(plotCount);
 }
 
 }  // namespace ktfx

@@ -165,13 +165,13 @@ void BlockSchema::Assemble(OutputSource& output, const std::string& templateText
     text = templateText;
     // The order matters: a section holding a later placeholder is expanded too, so a
     // block text that names one many times could multiply the program.
-    const std::string nothing, globalIndex = output.IndexText(0);
+    const std::string nothing, globalIndex = output.IndexText(0), globalPlots = output.PlotText(0);
     const std::pair<const char*, const std::string*> sections[] = {
         {"~globals~", &output.Globals()},       {"~locals~", &output.Locals()},
         {"~maincall~", &output.MainCall()},     {"~body~", &output.Body()},
         {"~properties~", &output.Properties()}, {"~prebody~", &output.Prebody()},
         {"~postbody~", &output.Postbody()},     {"~next~", &nothing},
-        {"~globalindex~", &globalIndex}};
+        {"~globalindex~", &globalIndex},        {"~globalplots~", &globalPlots}};
     for (const auto& section : sections)
         if (!ktco::ReplaceAll(text, section.first, *section.second, output.MaxProgramBytes()))
             throw ProgramTooLarge(output);

@@ -47,6 +47,8 @@ void OutputSource::Reserve(std::size_t properties, std::size_t prebody, std::siz
 
 std::string OutputSource::IndexText(int k) const { return ktco::IntToText(static_cast<long long>(indexBase_) + k); }
 
+std::string OutputSource::PlotText(int k) const { return ktco::IntToText(static_cast<long long>(plotBase_) + k); }
+
 std::string OutputSource::NextHandleNumber() { return ktco::IntToText(++handleCounter_); }
 
 std::string OutputSource::IndicatorHandle(const std::string& creation) {

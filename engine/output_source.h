@@ -35,6 +35,8 @@ public:
     // released at de-initialisation; the same text again shares that handle.
     std::string IndicatorHandle(const std::string& creation);
     void AdvanceIndexBase(int count) { indexBase_ += count; }
+    std::string PlotText(int k) const;  // plot base + k
+    void AdvancePlotBase(int count) { plotBase_ += count; }
 
     // Smaller limits let the fuzzers reach them quickly.
     void SetLimits(std::size_t blockBytes, std::size_t programBytes) {
@@ -56,6 +58,7 @@ public:
                prebody_.size() + postbody_.size();
     }
     int IndexBase() const { return indexBase_; }
+    int PlotBase() const { return plotBase_; }
     int HandleCounter() const { return handleCounter_; }
 
     const std::string& Text() const { return text_; }
@@ -74,6 +77,7 @@ private:
     std::size_t maxBlockBytes_ = kMaxBlockTextBytes;
     std::size_t maxProgramBytes_ = kMaxProgramBytes;
     int indexBase_ = 0;
+    int plotBase_ = 0;
     int handleCounter_ = 0;
     std::map<std::string, std::string> handles_;  // creation text -> handle name
 };

@@ -48,7 +48,7 @@ std::vector<std::string> Placeholders(const std::string& text) {
 
 bool IsEnginePlaceholder(const std::string& word) {
     if (word == "next") return true;
-    for (const char* index : {"index1", "index2", "index3", "index4"})
+    for (const char* index : {"index1", "index2", "index3", "index4", "plot1", "plot2", "plot3", "plot4"})
         if (word == index || word == std::string(index) + "plus") return true;
     return false;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/block.h"
+#include "engine/block_schema.h"
 #include "engine/code_emission.h"
 #include "engine/mt5_expression_cases.h"
 #include "engine/output_source.h"
@@ -381,6 +382,29 @@ TEST(Generate, IndexBaseGrowsAcrossBlocks) {
     second.Generate(out, false, registry);
     EXPECT_EQ("double buf0[], buf1[];\r\n\r\ndouble buf2[];\r\n\r\n", out.Body());
     EXPECT_EQ(3, out.IndexBase());
+}
+
+// An MQL5 plot may draw from several buffers (a filling, a colour line): plots are numbered on
+// their own, and a block that names no plot has one per buffer, as before.
+TEST(Generate, PlotsAreCountedApartFromBuffers) {
+    OutputSource out;
+    VariableRegistry registry;
+    const Block filling =
+        MakeBlock(BlockType::CustomUtility, {"SetIndexBuffer(~index1~, a); SetIndexBuffer(~index2~, b); Plot(~plot1~); "
+                                             "#property indicator_type~plot1plus~ DRAW_FILLING"});
+    const Block line = MakeBlock(BlockType::CustomUtility, {"SetIndexBuffer(~index1~, c); Plot(~index1~);"});
+    const Block modern = MakeBlock(BlockType::CustomUtility, {"SetIndexBuffer(~index1~, d); Plot(~plot1~);"});
+    for (const Block* block : {&filling, &line, &modern}) block->Generate(out, true, registry);
+    EXPECT_EQ(
+        "SetIndexBuffer(0, a); SetIndexBuffer(1, b); Plot(0); #property indicator_type1 DRAW_FILLING\r\n\r\n"
+        "SetIndexBuffer(2, c); Plot(2);\r\n\r\n"  // written for one plot per buffer
+        "SetIndexBuffer(3, d); Plot(2);\r\n\r\n",
+        out.Body());
+    EXPECT_EQ(4, out.IndexBase());
+    EXPECT_EQ(3, out.PlotBase());
+    ktfx::BlockSchema::Assemble(out,
+                                "#property indicator_buffers ~globalindex~\r\n#property indicator_plots ~globalplots~");
+    EXPECT_EQ("#property indicator_buffers 4\r\n#property indicator_plots 3", out.Text());
 }
 
 TEST(Generate, DuplicateExportedNameAcrossBlocks) {
