@@ -1036,12 +1036,13 @@ datetime TodayAt(int hour, int minute)
     return(StructToTime(day) + hour * 3600 + minute * 60);
 }
 
-// Friday from hour:minute on, or the weekend, server time.
+// Friday from hour:minute on, or Saturday, server time. Not Sunday: several servers open the
+// new week on Sunday evening.
 bool WeekendNear(int hour, int minute)
 {
     MqlDateTime now;
     TimeToStruct(TimeCurrent(), now);
-    if(now.day_of_week == 6 || now.day_of_week == 0) return(true);
+    if(now.day_of_week == 6) return(true);
     return(now.day_of_week == 5 && TimeCurrent() >= TodayAt(hour, minute));
 }
 
