@@ -126,11 +126,12 @@ Diagram BuildSampleDiagram(const SampleSource& source, const ktfx::BlockSchema& 
     for (int& l : layer)
         if (l < 0) l = deepest + 1;
 
-    constexpr double kLeft = 40, kTop = 40, kColumn = 230, kRow = 100;
+    constexpr double kLeft = 40, kTop = 40, kRow = 100;
     std::map<int, int> used;  // blocks placed per layer so far
     const EstimatedMeasurer measurer;
     Diagram diagram;
     std::vector<ShapeId> ids(source.blocks.size());
+    std::vector<Shape> shapes;
     for (size_t i = 0; i < source.blocks.size(); ++i) {
         const SampleBlock& sample = source.blocks[i];
         const ktfx::Block* found = library.FindByName(sample.blockName);
@@ -145,10 +146,15 @@ Diagram BuildSampleDiagram(const SampleSource& source, const ktfx::BlockSchema& 
             if (!known) Fail(sample.line, "\"" + sample.blockName + "\" has no parameter \"" + value.first + "\"");
             block.SetParamValue(value.first, value.second);
         }
-        const RealPoint at{kLeft + kColumn * used[layer[i]]++, kTop + kRow * layer[i]};
-        Shape& shape = diagram.AddShape(
-            Shape::NewBlock(start ? ShapeKind::RLogic : ShapeKind::Logic, block.name, block.ToText(), at, &measurer));
-        ids[i] = shape.Id();
+        shapes.push_back(
+            Shape::NewBlock(start ? ShapeKind::RLogic : ShapeKind::Logic, block.name, block.ToText(), {0, 0}, &measurer));
+    }
+    // Columns as wide as the widest block and a gap, so long names never reach the next one.
+    double column = 230;
+    for (const Shape& shape : shapes) column = std::max(column, shape.Size().x + 60);
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        shapes[i].SetPosition({kLeft + column * used[layer[i]]++, kTop + kRow * layer[i]});
+        ids[i] = diagram.AddShape(std::move(shapes[i])).Id();
     }
     for (size_t i = 0; i < source.blocks.size(); ++i)
         for (const std::string& target : source.blocks[i].arrows)
@@ -171,7 +177,7 @@ Diagram BuildSampleDiagram(const SampleSource& source, const ktfx::BlockSchema& 
         note += line;
         int widest = 0;
         for (const auto& entry : used) widest = std::max(widest, entry.second);
-        diagram.AddShape(Shape::NewNote(note, {kLeft + kColumn * widest + 40, kTop}, &measurer));
+        diagram.AddShape(Shape::NewNote(note, {kLeft + column * widest + 40, kTop}, &measurer));
     }
     return diagram;
 }
