@@ -120,6 +120,10 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
     else if (auto fromExtension = ModeOfDiagram(options.diagram))
         mode = *fromExtension;
     const int indent = options.indent ? *options.indent : settings.sourceIndent;
+    if (options.script && IsIndicatorMode(mode)) {
+        err << "vexan-gen: --script goes with the ea4 and ea5 modes; a custom indicator is no script.\n";
+        return kUsageError;
+    }
 
     std::string program;
     try {

@@ -161,6 +161,7 @@ TEST_F(Generator, BadInputGivesAClearMessageAndExitCode) {
          "ERROR. Diagram has to have at least one rounded shape where all other shapes start from."},
         {{"--user-dir", user_, "-o", Path("no/such/folder/out.mq4"), diagram_}, kUsageError, "vexan-gen: "},
         {{"--user-dir", Path("nowhere"), diagram_}, kUsageError, "vexan-gen: the user folder", "does not exist"},
+        {{"--user-dir", user_, "--mode", "ci4", "--script", diagram_}, kUsageError, "vexan-gen: --script goes with"},
         {{"--user-dir", user_, "-o", Path("doubling.mq4"), Path("doubling.ea4")},
          kGenerationError,
          "ERROR. Block \"Doubling\" (#2): its code would pass 64 MB."},
