@@ -875,7 +875,9 @@ bool OpenPositionWithStops(int direction, double lots, string slMode, double slV
 }
 
 // Sets stops from the modes of LevelFromMode on the magic's positions, measured from each open
-// price. "none" leaves that level as it is, and a stop loss only ever moves with the trade.
+// price. "none" (or no level) leaves that level as it is, and a stop loss only ever moves with
+// the trade. A level the server would refuse here (wrong side of the price, inside the stop
+// level) is left out, so the other one still changes.
 int ModifyStopsFromModes(long magic, string slMode, double slValue, string tpMode, double tpValue, int atrPeriod)
 {
     int changed = 0;
@@ -894,10 +896,15 @@ int ModifyStopsFromModes(long magic, string slMode, double slValue, string tpMod
             vxRetryBar = true;  // the data the level needs is still loading
             continue;
         }
-        if(sl > 0.0) sl = NormalizePrice(sl);
-        if(tp > 0.0) tp = NormalizePrice(tp);
-        // Removing or loosening a stop would add risk the trade was not opened with.
-        if(oldSl > 0.0 && (sl == 0.0 || (direction == 0 ? sl < oldSl : sl > oldSl))) sl = oldSl;
+        sl = sl > 0.0 ? NormalizePrice(sl) : oldSl;
+        tp = tp > 0.0 ? NormalizePrice(tp) : oldTp;
+        // Loosening a stop would add risk the trade was not opened with.
+        if(oldSl > 0.0 && (direction == 0 ? sl < oldSl : sl > oldSl)) sl = oldSl;
+        double price = direction == 0 ? Bid() : Ask();
+        double nearest = StopsDistance();
+        if(sl != oldSl && (direction == 0 ? price - sl < nearest || sl >= price : sl - price < nearest || sl <= price)) sl = oldSl;
+        if(tp != oldTp && (direction == 0 ? tp - price < nearest || tp <= price : price - tp < nearest || tp >= price)) tp = oldTp;
+        if(sl == oldSl && tp == oldTp) continue;
         if(ModifyStops(ticket, sl, tp)) changed++;
     }
     return(changed);
