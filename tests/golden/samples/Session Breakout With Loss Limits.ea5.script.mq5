@@ -921,7 +921,7 @@ int PartialClosePositions(long &done[], long magic, double percent, double trigg
         bool open = false;
         for(int i = PositionsTotal() - 1; i >= 0 && !open; i--)
         if(PositionGetTicket(i) != 0 && PositionGetInteger(POSITION_IDENTIFIER) == done[k]) open = true;
-        if(!open) ArrayRemove(done, k, 1);
+        if(!open) ArrayRemove(done, (uint)k, 1);
     }
     if(percent <= 0.0) return(0);
     double minLot = SymbolInfoDouble(_Symbol, SYMBOL_VOLUME_MIN);
