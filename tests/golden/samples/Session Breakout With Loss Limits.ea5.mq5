@@ -756,7 +756,8 @@ int BreakEvenPositions(long magic, double triggerPips, double lockPips)
         if(profit < PipsToPrice(triggerPips)) continue;
         double level = NormalizePrice(buy ? open + PipsToPrice(lockPips) : open - PipsToPrice(lockPips));
         if(sl > 0.0 && (buy ? sl >= level : sl <= level)) continue;
-        if(MathAbs(price - level) < StopsDistance()) continue;   // too close to the market yet
+        // A lock the price has not passed by the stop level yet is refused by the server: wait for it.
+        if(buy ? price - level < StopsDistance() || level >= price : level - price < StopsDistance() || level <= price) continue;
         if(ModifyStops(ticket, level, tp)) moved++;
     }
     return(moved);
