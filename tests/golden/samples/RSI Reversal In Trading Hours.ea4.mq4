@@ -13,6 +13,14 @@ extern double Lock2 = 1; // Lock (pips) (Break Even #2)
 // Trading Hours #3
 extern int StartHour3 = 8; // Start hour (Trading Hours #3)
 extern int EndHour3 = 20; // End hour (Trading Hours #3)
+// Days Of Week #4
+extern bool Monday4 = true; // Monday (Days Of Week #4)
+extern bool Tuesday4 = true; // Tuesday (Days Of Week #4)
+extern bool Wednesday4 = true; // Wednesday (Days Of Week #4)
+extern bool Thursday4 = true; // Thursday (Days Of Week #4)
+extern bool Friday4 = true; // Friday (Days Of Week #4)
+extern bool Saturday4 = false; // Saturday (Days Of Week #4)
+extern bool Sunday4 = false; // Sunday (Days Of Week #4)
 // Buy Now #8
 extern double Lots8 = 0.1; // Lots (Buy Now #8)
 extern double StopLoss8 = 40; // Stop loss (pips) (Buy Now #8)
@@ -510,8 +518,8 @@ void Days4()
 {
     // Days Of Week: only on the chosen weekdays
     int day = DayOfWeek();
-    if((day == 1 && true) || (day == 2 && true) || (day == 3 && true) || (day == 4 && true) ||
-    (day == 5 && true) || (day == 6 && false) || (day == 0 && false))
+    if((day == 1 && Monday4) || (day == 2 && Tuesday4) || (day == 3 && Wednesday4) || (day == 4 && Thursday4) ||
+    (day == 5 && Friday4) || (day == 6 && Saturday4) || (day == 0 && Sunday4))
     {
         NoPosition5();
         
