@@ -700,10 +700,13 @@ TEST(PainterTest, EveryFixtureAndSampleDiagramLoadsAndDrawsItsBlocks) {
             const wxRect inner(int(box.x) + 2, int(box.y) + 2, int(box.width) - 4, int(box.height) - 4);
             EXPECT_GT(Differing(image, inner, *wxWHITE), 0.02) << shape->Text() << ": no text drawn";
             EXPECT_LT(Differing(image, inner, *wxWHITE), 0.7) << shape->Text() << ": not filled white";
+            // An arrow may end on the left edge's middle: of three points there, the darkest.
             const int mid = int(box.y + box.height / 2);
-            const wxColour edge(image.GetRed(int(box.x), mid), image.GetGreen(int(box.x), mid),
-                                image.GetBlue(int(box.x), mid));
-            EXPECT_LT(edge.Red() + edge.Green() + edge.Blue(), 200) << shape->Text() << ": no border";
+            int darkest = 3 * 255;
+            for (int y : {mid - 7, mid, mid + 7})
+                darkest = std::min(darkest, image.GetRed(int(box.x), y) + image.GetGreen(int(box.x), y) +
+                                                image.GetBlue(int(box.x), y));
+            EXPECT_LT(darkest, 200) << shape->Text() << ": no border";
             // The text stays inside: no white text background beyond the right border.
             const wxRect beyond(int(box.Right()) + 6, int(box.y) + 7, 4, int(box.height) - 15);
             EXPECT_EQ(Differing(image, beyond, *wxWHITE), 1.0) << shape->Text() << ": text overflows its box";
