@@ -448,7 +448,7 @@ void AlertOnce10()
     
 }
 
-// End of the plot-clearing chain.
+// End of the plot-clearing chain, whose functions are numbered by the first buffer they empty.
 void ClearPlot5()
 {
 }

@@ -380,7 +380,7 @@ void ClearPlot3()
     ClearPlot4();
 }
 
-// End of the plot-clearing chain.
+// End of the plot-clearing chain, whose functions are numbered by the first buffer they empty.
 void ClearPlot4()
 {
 }

@@ -421,7 +421,7 @@ void Email12()
     
 }
 
-// End of the plot-clearing chain.
+// End of the plot-clearing chain, whose functions are numbered by the first buffer they empty.
 void ClearPlot3()
 {
 }

@@ -3,31 +3,40 @@
 //+------------------------------------------------------------------+
 #property copyright "Vexan"
 #property version   "1.00"
-#property indicator_buffers 4
-#property indicator_plots   4
+#property indicator_buffers 7
+#property indicator_plots   5
 #property indicator_chart_window
 
-#property indicator_type1 DRAW_LINE
-#property indicator_color1 clrLime
-#property indicator_width1 3
-#property indicator_type2 DRAW_LINE
-#property indicator_color2 clrRed
-#property indicator_width2 3
-#property indicator_type3 DRAW_LINE
-#property indicator_color3 clrRed
-#property indicator_width3 3
+#property indicator_type1 DRAW_FILLING
+#property indicator_color1 clrSeaGreen,clrCrimson
+#property indicator_width1 4
 
-#property indicator_type4 DRAW_LINE
-#property indicator_color4 clrDodgerBlue
-#property indicator_style4 STYLE_SOLID
+#property indicator_type2 DRAW_COLOR_LINE
+#property indicator_color2 clrLime,clrRed
+#property indicator_width2 3
+
+#property indicator_type3 DRAW_LINE
+#property indicator_color3 clrDodgerBlue
+#property indicator_style3 STYLE_SOLID
+#property indicator_width3 2
+
+#property indicator_type4 DRAW_ARROW
+#property indicator_color4 clrSeaGreen
 #property indicator_width4 2
+
+#property indicator_type5 DRAW_ARROW
+#property indicator_color5 clrCrimson
+#property indicator_width5 2
 
 input group "On Each Bar #1"
 input int MaxBars1 = 5000; // Maximum bars (On Each Bar #1)
-input group "Colour Changing Line #2"
-input int TrendPeriod = 50; // TrendPeriod (Value, Colour Changing Line #2)
-input group "Moving Average Of Expression #3"
-input int SmoothPeriod = 5; // SmoothPeriod (Period, Moving Average Of Expression #3)
+input group "Filled Band #2"
+input int FastPeriod = 10; // FastPeriod (Upper value, Filled Band #2)
+input int SlowPeriod = 30; // SlowPeriod (Lower value, Filled Band #2)
+input group "Colour Changing Line #3"
+input int TrendPeriod = 50; // TrendPeriod (Value, Colour Changing Line #3)
+input group "Moving Average Of Expression #4"
+input int SmoothPeriod = 5; // SmoothPeriod (Period, Moving Average Of Expression #4)
 
 int current = 0;                // shift of the bar being calculated, 0 = forming bar
 int barsTotal = 0;              // bars on the chart in this calculation
@@ -37,12 +46,18 @@ string objPrefix = "Vexan ";    // chart objects of this indicator start with it
 bool dataPending = false;       // an indicator was not ready: calculate these bars again
 bool retryTimer = false;        // a timer repeats the history while indicators are not ready
 int handle1 = 0;
-double LineBuffer2[];
-double DownBufferA2[];
-double DownBufferB2[];
-double TrendMemory2[];
+int handle2 = 0;
+double UpperBuffer2[];
+double LowerBuffer2[];
+int handle3 = 0;
 double LineBuffer3[];
-double ValueMemory3[];
+double ColourBuffer3[];
+double LineBuffer4[];
+double ValueMemory4[];
+int handle4 = 0;
+int handle5 = 0;
+double UpBuffer6[];
+double DownBuffer8[];
 
 // One indicator buffer as copied in the current calculation: the bars are read from here,
 // not copied one by one.
@@ -131,6 +146,12 @@ double Close(int shift)
     return(iClose(_Symbol, _Period, shift));
 }
 
+// One pip in price: 10 points on 3- and 5-digit symbols.
+double PipSize()
+{
+    return((_Digits == 3 || _Digits == 5) ? _Point * 10.0 : _Point);
+}
+
 datetime BarTime(int shift)
 {
     return(iTime(_Symbol, _Period, shift));
@@ -174,35 +195,19 @@ void KeepValue(double &kept[], double value)
     if(current >= 0 && current < barsTotal) kept[barsTotal - 1 - current] = value;
 }
 
-// Trend of a colour-changing line at bar current: 1 rising, 2 or 3 falling and drawn in the
-// first or the second down buffer; an unchanged value keeps the trend of the bar before.
-double LineTrend(const double &line[], const double &trends[])
+// Colour index of a colour line (DRAW_COLOR_LINE) at bar current, whose segment from the bar
+// before takes it: 0 where the line rose, 1 where it fell, the index of the bar before where it
+// stayed level; 0 where the line starts after an empty bar or at the oldest bar.
+double LineColourIndex(const double &line[], const double &colours[])
 {
-    if(line[current] == EMPTY_VALUE) return(EMPTY_VALUE);
-    if(current + 1 >= barsTotal || line[current + 1] == EMPTY_VALUE) return(1);
-    double before = KeptValue(trends, current + 1);
-    bool fellBefore = (before == 2 || before == 3);
-    if(line[current] > line[current + 1] || (line[current] == line[current + 1] && !fellBefore)) return(1);
-    if(fellBefore) return(before);
-    // A new falling stretch avoids the down buffer of a stretch ending two bars before, which
-    // would otherwise be joined to it across the rising bar between them.
-    if(KeptValue(trends, current + 2) == 2) return(3);
-    return(2);
-}
-
-// Down buffers of a colour-changing line at bar current and the bar before it: a falling bar
-// draws its segment from the bar before, so that bar holds the value too. Written from the
-// trends alone, so a bar calculated again leaves no point of its earlier trend behind.
-void DrawLineTrend(const double &line[], const double &trends[], double &downA[], double &downB[])
-{
-    double newer = KeptValue(trends, current);
-    for(int bar = current; bar <= current + 1 && bar < barsTotal; bar++)
-    {
-        double own = KeptValue(trends, bar);
-        bool joined = (bar > current);
-        downA[bar] = (own == 2 || (joined && newer == 2)) ? line[bar] : EMPTY_VALUE;
-        downB[bar] = (own == 3 || (joined && newer == 3)) ? line[bar] : EMPTY_VALUE;
-    }
+    if(current < 0 || current + 1 >= barsTotal) return(0);
+    if(current + 1 >= ArraySize(line) || current + 1 >= ArraySize(colours)) return(0);
+    double now = line[current];
+    double before = line[current + 1];
+    if(now == EMPTY_VALUE || before == EMPTY_VALUE) return(0);
+    if(now > before) return(0);
+    if(now < before) return(1);
+    return(colours[current + 1] == 1 ? 1 : 0);
 }
 
 // Moving average at bar current of the values a block keeps per bar. Exponential and
@@ -248,24 +253,48 @@ int OnInit()
     maxBars = MaxBars1;
     SetLevels("");
     
-    handle1 = iMA(NULL, 0,TrendPeriod, 0, MODE_EMA, PRICE_CLOSE);
-    SetIndexBuffer(0, LineBuffer2, INDICATOR_DATA);
-    SetIndexBuffer(1, DownBufferA2, INDICATOR_DATA);
-    SetIndexBuffer(2, DownBufferB2, INDICATOR_DATA);
-    ArraySetAsSeries(LineBuffer2, true);
-    ArraySetAsSeries(DownBufferA2, true);
-    ArraySetAsSeries(DownBufferB2, true);
-    PlotIndexSetString(0, PLOT_LABEL, "EMA trend");
-    PlotIndexSetInteger(1, PLOT_SHOW_DATA, false);
-    PlotIndexSetInteger(2, PLOT_SHOW_DATA, false);
+    handle1 = iMA(NULL, 0,FastPeriod, 0, MODE_EMA, PRICE_CLOSE);
+    handle2 = iMA(NULL, 0,SlowPeriod, 0, MODE_EMA, PRICE_CLOSE);
+    SetIndexBuffer(0, UpperBuffer2, INDICATOR_DATA);
+    SetIndexBuffer(1, LowerBuffer2, INDICATOR_DATA);
+    ArraySetAsSeries(UpperBuffer2, true);
+    ArraySetAsSeries(LowerBuffer2, true);
+    // The first colour fills where the first buffer is above the second, the second colour where it is below.
+    PlotIndexSetInteger(0, PLOT_LINE_COLOR, 0, clrSeaGreen);
+    PlotIndexSetInteger(0, PLOT_LINE_COLOR, 1, clrCrimson);
+    PlotIndexSetString(0, PLOT_LABEL, "EMA cloud upper;EMA cloud lower");
     PlotIndexSetDouble(0, PLOT_EMPTY_VALUE, EMPTY_VALUE);
+    
+    handle3 = iMA(NULL, 0,TrendPeriod, 0, MODE_EMA, PRICE_CLOSE);
+    SetIndexBuffer(2, LineBuffer3, INDICATOR_DATA);
+    SetIndexBuffer(3, ColourBuffer3, INDICATOR_COLOR_INDEX);
+    ArraySetAsSeries(LineBuffer3, true);
+    ArraySetAsSeries(ColourBuffer3, true);
+    // Colour index 0 draws in the up colour, 1 in the down colour.
+    PlotIndexSetInteger(1, PLOT_COLOR_INDEXES, 2);
+    PlotIndexSetInteger(1, PLOT_LINE_COLOR, 0, clrLime);
+    PlotIndexSetInteger(1, PLOT_LINE_COLOR, 1, clrRed);
+    PlotIndexSetString(1, PLOT_LABEL, "EMA trend");
     PlotIndexSetDouble(1, PLOT_EMPTY_VALUE, EMPTY_VALUE);
+    
+    SetIndexBuffer(4, LineBuffer4, INDICATOR_DATA);
+    ArraySetAsSeries(LineBuffer4, true);
+    PlotIndexSetString(2, PLOT_LABEL, "Smoothed typical price");
     PlotIndexSetDouble(2, PLOT_EMPTY_VALUE, EMPTY_VALUE);
     
-    SetIndexBuffer(3, LineBuffer3, INDICATOR_DATA);
-    ArraySetAsSeries(LineBuffer3, true);
-    PlotIndexSetString(3, PLOT_LABEL, "Smoothed typical price");
+    handle4 = iMA(NULL, 0, FastPeriod, 0, MODE_EMA, PRICE_CLOSE);
+    handle5 = iMA(NULL, 0, SlowPeriod, 0, MODE_EMA, PRICE_CLOSE);
+    SetIndexBuffer(5, UpBuffer6, INDICATOR_DATA);
+    ArraySetAsSeries(UpBuffer6, true);
+    PlotIndexSetInteger(3, PLOT_ARROW, 233);
+    PlotIndexSetString(3, PLOT_LABEL, "Cloud turns up");
     PlotIndexSetDouble(3, PLOT_EMPTY_VALUE, EMPTY_VALUE);
+    
+    SetIndexBuffer(6, DownBuffer8, INDICATOR_DATA);
+    ArraySetAsSeries(DownBuffer8, true);
+    PlotIndexSetInteger(4, PLOT_ARROW, 234);
+    PlotIndexSetString(4, PLOT_LABEL, "Cloud turns down");
+    PlotIndexSetDouble(4, PLOT_EMPTY_VALUE, EMPTY_VALUE);
     
     return(INIT_SUCCEEDED);
 }
@@ -273,6 +302,10 @@ int OnInit()
 void OnDeinit(const int reason)
 {
     IndicatorRelease(handle1);
+    IndicatorRelease(handle2);
+    IndicatorRelease(handle3);
+    IndicatorRelease(handle4);
+    IndicatorRelease(handle5);
     
     EventKillTimer();
     ObjectsDeleteAll(0, objPrefix);
@@ -342,47 +375,135 @@ int Calculate(const int rates_total, const int prev_calculated)
 void OnBar1()
 {
     // On Each Bar: runs the chain for the bar at shift current
-    ColourLine2();
-    SmoothedExpression3();
+    FilledBand2();
+    ColourLine3();
+    SmoothedExpression4();
+    CrossAbove5();
+    CrossBelow7();
     
 }
 
-void ColourLine2()
+void FilledBand2()
 {
-    // Colour Changing Line: Value in the up colour, falling stretches drawn over it in the down colour
-    LineBuffer2[current] = GetIndicator(handle1, 0, current);
-    KeepValue(TrendMemory2, LineTrend(LineBuffer2, TrendMemory2));
-    DrawLineTrend(LineBuffer2, TrendMemory2, DownBufferA2, DownBufferB2);
+    // Filled Band: the area between Upper value and Lower value
+    double upper = GetIndicator(handle1, 0, current);
+    double lower = GetIndicator(handle2, 0, current);
+    if(upper != EMPTY_VALUE && lower != EMPTY_VALUE)
+    {
+        UpperBuffer2[current] = upper;
+        LowerBuffer2[current] = lower;
+    }
     
 }
 
-// Empties plot 0 at bar current, then the plots after it; the bar before loses
-// the point that joined it to a falling bar current.
+// Empties buffers 0 and 1 at bar current, then the buffers after them; a filling
+// leaves out a bar where both buffers hold 0, but joins its areas across EMPTY_VALUE.
 void ClearPlot0()
 {
-    LineBuffer2[current] = EMPTY_VALUE;
-    KeepValue(TrendMemory2, EMPTY_VALUE);
-    DrawLineTrend(LineBuffer2, TrendMemory2, DownBufferA2, DownBufferB2);
-    ClearPlot3();
+    UpperBuffer2[current] = 0;
+    LowerBuffer2[current] = 0;
+    ClearPlot2();
 }
 
-void SmoothedExpression3()
+void ColourLine3()
 {
-    // Moving Average Of Expression: Value kept per bar, its average drawn as a line
-    KeepValue(ValueMemory3, (High(current) + Low(current) + Close(current)) / 3);
-    LineBuffer3[current] = AverageOfSeries(ValueMemory3, LineBuffer3, SmoothPeriod, MODE_LWMA);
+    // Colour Changing Line: Value as a line, coloured by its change from the bar before
+    LineBuffer3[current] = GetIndicator(handle3, 0, current);
+    ColourBuffer3[current] = LineColourIndex(LineBuffer3, ColourBuffer3);
     
 }
 
-// Empties plot 3 at bar current, then the plots after it.
-void ClearPlot3()
+// Empties buffers 2 and 3 at bar current, then the buffers after them.
+void ClearPlot2()
 {
     LineBuffer3[current] = EMPTY_VALUE;
-    KeepValue(ValueMemory3, EMPTY_VALUE);
+    ColourBuffer3[current] = 0;
     ClearPlot4();
 }
 
-// End of the plot-clearing chain.
+void SmoothedExpression4()
+{
+    // Moving Average Of Expression: Value kept per bar, its average drawn as a line
+    KeepValue(ValueMemory4, (High(current) + Low(current) + Close(current)) / 3);
+    LineBuffer4[current] = AverageOfSeries(ValueMemory4, LineBuffer4, SmoothPeriod, MODE_LWMA);
+    
+}
+
+// Empties buffer 4 at bar current, then the buffers after it.
 void ClearPlot4()
+{
+    LineBuffer4[current] = EMPTY_VALUE;
+    KeepValue(ValueMemory4, EMPTY_VALUE);
+    ClearPlot5();
+}
+
+void CrossAbove5()
+{
+    // Indicator Cross Above: First value crosses above Second value at bar current
+    if(current + 1 >= barsTotal) return;
+    double first = GetIndicator(handle4, 0, current);
+    double second = GetIndicator(handle5, 0, current);
+    current++;
+    double firstBefore = GetIndicator(handle4, 0, current);
+    double secondBefore = GetIndicator(handle5, 0, current);
+    current--;
+    if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
+    if(firstBefore <= secondBefore && first > second)
+    {
+        ArrowUp6();
+        
+    }
+}
+
+void ArrowUp6()
+{
+    // Plot Arrow Up: arrow Offset pips below Price
+    double price = Low(current);
+    if(price != EMPTY_VALUE) UpBuffer6[current] = price - 5 * PipSize();
+    
+}
+
+// Empties buffer 5 at bar current, then the buffers after it.
+void ClearPlot5()
+{
+    UpBuffer6[current] = EMPTY_VALUE;
+    ClearPlot6();
+}
+
+void CrossBelow7()
+{
+    // Indicator Cross Below: First value crosses below Second value at bar current
+    if(current + 1 >= barsTotal) return;
+    double first = GetIndicator(handle4, 0, current);
+    double second = GetIndicator(handle5, 0, current);
+    current++;
+    double firstBefore = GetIndicator(handle4, 0, current);
+    double secondBefore = GetIndicator(handle5, 0, current);
+    current--;
+    if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
+    if(firstBefore >= secondBefore && first < second)
+    {
+        ArrowDown8();
+        
+    }
+}
+
+void ArrowDown8()
+{
+    // Plot Arrow Down: arrow Offset pips above Price
+    double price = High(current);
+    if(price != EMPTY_VALUE) DownBuffer8[current] = price + 5 * PipSize();
+    
+}
+
+// Empties buffer 6 at bar current, then the buffers after it.
+void ClearPlot6()
+{
+    DownBuffer8[current] = EMPTY_VALUE;
+    ClearPlot7();
+}
+
+// End of the plot-clearing chain, whose functions are numbered by the first buffer they empty.
+void ClearPlot7()
 {
 }

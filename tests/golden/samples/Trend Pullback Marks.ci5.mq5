@@ -494,7 +494,7 @@ void PrintMsg15()
     
 }
 
-// End of the plot-clearing chain.
+// End of the plot-clearing chain, whose functions are numbered by the first buffer they empty.
 void ClearPlot1()
 {
 }
