@@ -127,6 +127,22 @@ std::vector<std::string> LintBlock(const ktfx::Block& block, int mode) {
         for (const std::string& line : *fragment)
             for (const std::string& word : Placeholders(line)) ++uses[word];
 
+    // MQL5 numbers plots apart from buffers: a plot named by a buffer's number goes wrong once
+    // a plot before it draws from two buffers.
+    if (mode == 3) {
+        for (const auto* fragment : {&block.properties, &block.prebody, &block.body, &block.postbody})
+            for (const std::string& line : *fragment) {
+                const bool plotLine = line.find("PlotIndexSet") != std::string::npos ||
+                                      line.find("#property indicator_type") != std::string::npos ||
+                                      line.find("#property indicator_color") != std::string::npos ||
+                                      line.find("#property indicator_style") != std::string::npos ||
+                                      line.find("#property indicator_width") != std::string::npos ||
+                                      line.find("#property indicator_label") != std::string::npos;
+                if (plotLine && line.find("~index") != std::string::npos)
+                    problem("'" + line + "' numbers a plot by a buffer placeholder; use ~plotN~ or ~plotNplus~");
+            }
+    }
+
     std::set<std::string> ids;
     for (const ktfx::Param& param : block.params) {
         const std::string which = "parameter '" + param.name + "'";

@@ -164,6 +164,10 @@ TEST(CatalogueLint, EachBrokenDefinitionIsNamedWithItsProblem) {
          "has 5 arguments, iRSI needs 6", 2},
         {"MetaTrader 5 function not verbatim", Replaced(mt5, "param.4.scope.1=verbatim", "param.4.scope.1=fixed"),
          "must have scope verbatim, not fixed", 2},
+        {"MetaTrader 5 plot numbered as a buffer",
+         Replaced(Replaced(mt5, "block.genmode.1=2", "block.genmode.1=3"),
+                  "block.1.body.1=", "block.1.body.1=PlotIndexSetInteger(~index1~, PLOT_SHOW_DATA, false);"),
+         "numbers a plot by a buffer placeholder", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,7 +175,7 @@ TEST(CatalogueLint, EachBrokenDefinitionIsNamedWithItsProblem) {
         bool found = false;
         for (const auto& problem : problems) found = found || problem.find(c.expected) != std::string::npos;
         EXPECT_TRUE(found) << "expected a problem with \"" << c.expected << "\", got:" << Joined(problems);
-        const std::string prefix = c.mode == 2 ? "ea5: block '" : "ea4: block '";
+        const std::string prefix = c.mode == 3 ? "ci5: block '" : c.mode == 2 ? "ea5: block '" : "ea4: block '";
         for (const auto& problem : problems) EXPECT_EQ(0u, problem.rfind(prefix, 0)) << problem;
     }
 }

@@ -329,7 +329,7 @@ void PlotLine2()
     
 }
 
-// Empties plot 0 at bar current, then the plots after it.
+// Empties buffer 0 at bar current, then the buffers after it.
 void ClearPlot0()
 {
     LineBuffer2[current] = EMPTY_VALUE;
@@ -343,7 +343,7 @@ void PlotLine3()
     
 }
 
-// Empties plot 1 at bar current, then the plots after it.
+// Empties buffer 1 at bar current, then the buffers after it.
 void ClearPlot1()
 {
     LineBuffer3[current] = EMPTY_VALUE;
@@ -357,7 +357,7 @@ void PlotLine4()
     
 }
 
-// Empties plot 2 at bar current, then the plots after it.
+// Empties buffer 2 at bar current, then the buffers after it.
 void ClearPlot2()
 {
     LineBuffer4[current] = EMPTY_VALUE;
@@ -391,7 +391,7 @@ void ArrowUp6()
     
 }
 
-// Empties plot 3 at bar current, then the plots after it.
+// Empties buffer 3 at bar current, then the buffers after it.
 void ClearPlot3()
 {
     UpBuffer6[current] = EMPTY_VALUE;
@@ -433,7 +433,7 @@ void ArrowDown9()
     
 }
 
-// Empties plot 4 at bar current, then the plots after it.
+// Empties buffer 4 at bar current, then the buffers after it.
 void ClearPlot4()
 {
     DownBuffer9[current] = EMPTY_VALUE;

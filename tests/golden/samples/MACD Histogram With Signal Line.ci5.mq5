@@ -283,7 +283,7 @@ void PlotHistogram2()
     
 }
 
-// Empties plot 0 at bar current, then the plots after it.
+// Empties buffer 0 at bar current, then the buffers after it.
 void ClearPlot0()
 {
     HistBuffer2[current] = EMPTY_VALUE;
@@ -297,7 +297,7 @@ void PlotLine3()
     
 }
 
-// Empties plot 1 at bar current, then the plots after it.
+// Empties buffer 1 at bar current, then the buffers after it.
 void ClearPlot1()
 {
     LineBuffer3[current] = EMPTY_VALUE;
@@ -331,7 +331,7 @@ void ArrowUp5()
     
 }
 
-// Empties plot 2 at bar current, then the plots after it.
+// Empties buffer 2 at bar current, then the buffers after it.
 void ClearPlot2()
 {
     UpBuffer5[current] = EMPTY_VALUE;
@@ -373,7 +373,7 @@ void ArrowDown8()
     
 }
 
-// Empties plot 3 at bar current, then the plots after it.
+// Empties buffer 3 at bar current, then the buffers after it.
 void ClearPlot3()
 {
     DownBuffer8[current] = EMPTY_VALUE;

@@ -284,7 +284,7 @@ void PlotHistogram2()
     
 }
 
-// Empties plot 0 at bar current, then the plots after it.
+// Empties buffer 0 at bar current, then the buffers after it.
 void ClearPlot0()
 {
     HistBuffer2[current] = EMPTY_VALUE;
@@ -311,7 +311,7 @@ void ArrowDown4()
     
 }
 
-// Empties plot 1 at bar current, then the plots after it.
+// Empties buffer 1 at bar current, then the buffers after it.
 void ClearPlot1()
 {
     DownBuffer4[current] = EMPTY_VALUE;
@@ -338,7 +338,7 @@ void ArrowUp6()
     
 }
 
-// Empties plot 2 at bar current, then the plots after it.
+// Empties buffer 2 at bar current, then the buffers after it.
 void ClearPlot2()
 {
     UpBuffer6[current] = EMPTY_VALUE;

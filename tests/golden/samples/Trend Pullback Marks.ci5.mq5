@@ -331,7 +331,7 @@ void PlotLine3()
     
 }
 
-// Empties plot 0 at bar current, then the plots after it.
+// Empties buffer 0 at bar current, then the buffers after it.
 void ClearPlot0()
 {
     LineBuffer3[current] = EMPTY_VALUE;
