@@ -51,14 +51,32 @@ std::string OutputSource::PlotText(int k) const { return ktco::IntToText(static_
 
 std::string OutputSource::NextHandleNumber() { return ktco::IntToText(++handleCounter_); }
 
+namespace {
+
+// The same call however it is spaced: blanks outside string literals do not count.
+std::string HandleKey(const std::string& creation) {
+    std::string key;
+    key.reserve(creation.size());
+    bool quoted = false;
+    for (std::size_t i = 0; i < creation.size(); ++i) {
+        const char c = creation[i];
+        if (c == '"' && (i == 0 || creation[i - 1] != '\\')) quoted = !quoted;
+        if (quoted || (c != ' ' && c != '\t')) key += c;
+    }
+    return key;
+}
+
+}  // namespace
+
 std::string OutputSource::IndicatorHandle(const std::string& creation) {
-    const auto known = handles_.find(creation);
+    const std::string key = HandleKey(creation);
+    const auto known = handles_.find(key);
     if (known != handles_.end()) return known->second;
     const std::string handle = "handle" + NextHandleNumber();
     AddLocals("int " + handle + " = 0;");
     AddPrebody(handle + " = " + creation + ";");
     AddPostbody("IndicatorRelease(" + handle + ");");
-    handles_.emplace(creation, handle);
+    handles_.emplace(key, handle);
     return handle;
 }
 

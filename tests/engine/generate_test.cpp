@@ -573,10 +573,13 @@ TEST(Generate, Mql5IndicatorExpressions) {
 TEST(Generate, IdenticalIndicatorCallsShareAHandleAcrossBlocks) {
     OutputSource out;
     VariableRegistry registry;
+    // Spacing does not make another call: an exported input's rewrite drops blanks a hand-written
+    // copy keeps.
     for (int shape : {2, 3}) {
         Block block = MakeBlock(BlockType::Signal, {"x = ~V~;"}, "Sig", shape);
+        const std::string spaced = shape == 2 ? "NULL,0,50" : "NULL, 0, 50";
         block.params = {MakeParam("V", ParamType::Function, ParamScope::Verbatim,
-                                  "iMA(NULL,0,50,0,MODE_SMA,PRICE_CLOSE,0,current+" + std::to_string(shape) + ")")};
+                                  "iMA(" + spaced + ",0,MODE_SMA,PRICE_CLOSE,0,current+" + std::to_string(shape) + ")")};
         block.Generate(out, true, registry);
     }
     EXPECT_EQ("int handle1 = 0;\r\n", out.Locals());

@@ -34,7 +34,6 @@ bool dataPending = false;       // an indicator was not ready: calculate these b
 bool retryTimer = false;        // a timer repeats the history while indicators are not ready
 int handle1 = 0;
 double HistBuffer2[];
-int handle2 = 0;
 double DownBuffer4[];
 double UpBuffer6[];
 
@@ -180,7 +179,6 @@ int OnInit()
     PlotIndexSetString(0, PLOT_LABEL, "RSI");
     PlotIndexSetDouble(0, PLOT_EMPTY_VALUE, EMPTY_VALUE);
     
-    handle2 = iRSI(NULL, 0, RsiPeriod, PRICE_CLOSE);
     SetIndexBuffer(1, DownBuffer4, INDICATOR_DATA);
     ArraySetAsSeries(DownBuffer4, true);
     PlotIndexSetInteger(1, PLOT_ARROW, 159);
@@ -199,7 +197,6 @@ int OnInit()
 void OnDeinit(const int reason)
 {
     IndicatorRelease(handle1);
-    IndicatorRelease(handle2);
     
     EventKillTimer();
     ObjectsDeleteAll(0, objPrefix);
@@ -294,7 +291,7 @@ void ClearPlot0()
 void Compare3()
 {
     // Indicator Compare: First value Operator Second value at bar current
-    double first = GetIndicator(handle2, 0, current);
+    double first = GetIndicator(handle1, 0, current);
     double second = 70;
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first > second)
     {
@@ -306,7 +303,7 @@ void Compare3()
 void ArrowDown4()
 {
     // Plot Arrow Down: arrow Offset pips above Price
-    double price = GetIndicator(handle2, 0, current);
+    double price = GetIndicator(handle1, 0, current);
     if(price != EMPTY_VALUE) DownBuffer4[current] = price + 0 * PipSize();
     
 }
@@ -321,7 +318,7 @@ void ClearPlot1()
 void Compare5()
 {
     // Indicator Compare: First value Operator Second value at bar current
-    double first = GetIndicator(handle2, 0, current);
+    double first = GetIndicator(handle1, 0, current);
     double second = 30;
     if(first != EMPTY_VALUE && second != EMPTY_VALUE && first < second)
     {
@@ -333,7 +330,7 @@ void Compare5()
 void ArrowUp6()
 {
     // Plot Arrow Up: arrow Offset pips below Price
-    double price = GetIndicator(handle2, 0, current);
+    double price = GetIndicator(handle1, 0, current);
     if(price != EMPTY_VALUE) UpBuffer6[current] = price - 0 * PipSize();
     
 }
@@ -349,10 +346,10 @@ void CrossAbove7()
 {
     // Indicator Cross Above: First value crosses above Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = GetIndicator(handle2, 0, current);
+    double first = GetIndicator(handle1, 0, current);
     double second = 30;
     current++;
-    double firstBefore = GetIndicator(handle2, 0, current);
+    double firstBefore = GetIndicator(handle1, 0, current);
     double secondBefore = 30;
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
@@ -387,10 +384,10 @@ void CrossBelow10()
 {
     // Indicator Cross Below: First value crosses below Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = GetIndicator(handle2, 0, current);
+    double first = GetIndicator(handle1, 0, current);
     double second = 70;
     current++;
-    double firstBefore = GetIndicator(handle2, 0, current);
+    double firstBefore = GetIndicator(handle1, 0, current);
     double secondBefore = 70;
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;

@@ -54,8 +54,6 @@ double LineBuffer3[];
 double ColourBuffer3[];
 double LineBuffer4[];
 double ValueMemory4[];
-int handle4 = 0;
-int handle5 = 0;
 double UpBuffer6[];
 double DownBuffer8[];
 
@@ -282,8 +280,6 @@ int OnInit()
     PlotIndexSetString(2, PLOT_LABEL, "Smoothed typical price");
     PlotIndexSetDouble(2, PLOT_EMPTY_VALUE, EMPTY_VALUE);
     
-    handle4 = iMA(NULL, 0, FastPeriod, 0, MODE_EMA, PRICE_CLOSE);
-    handle5 = iMA(NULL, 0, SlowPeriod, 0, MODE_EMA, PRICE_CLOSE);
     SetIndexBuffer(5, UpBuffer6, INDICATOR_DATA);
     ArraySetAsSeries(UpBuffer6, true);
     PlotIndexSetInteger(3, PLOT_ARROW, 233);
@@ -304,8 +300,6 @@ void OnDeinit(const int reason)
     IndicatorRelease(handle1);
     IndicatorRelease(handle2);
     IndicatorRelease(handle3);
-    IndicatorRelease(handle4);
-    IndicatorRelease(handle5);
     
     EventKillTimer();
     ObjectsDeleteAll(0, objPrefix);
@@ -441,11 +435,11 @@ void CrossAbove5()
 {
     // Indicator Cross Above: First value crosses above Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = GetIndicator(handle4, 0, current);
-    double second = GetIndicator(handle5, 0, current);
+    double first = GetIndicator(handle1, 0, current);
+    double second = GetIndicator(handle2, 0, current);
     current++;
-    double firstBefore = GetIndicator(handle4, 0, current);
-    double secondBefore = GetIndicator(handle5, 0, current);
+    double firstBefore = GetIndicator(handle1, 0, current);
+    double secondBefore = GetIndicator(handle2, 0, current);
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
     if(firstBefore <= secondBefore && first > second)
@@ -474,11 +468,11 @@ void CrossBelow7()
 {
     // Indicator Cross Below: First value crosses below Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = GetIndicator(handle4, 0, current);
-    double second = GetIndicator(handle5, 0, current);
+    double first = GetIndicator(handle1, 0, current);
+    double second = GetIndicator(handle2, 0, current);
     current++;
-    double firstBefore = GetIndicator(handle4, 0, current);
-    double secondBefore = GetIndicator(handle5, 0, current);
+    double firstBefore = GetIndicator(handle1, 0, current);
+    double secondBefore = GetIndicator(handle2, 0, current);
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
     if(firstBefore >= secondBefore && first < second)

@@ -30,7 +30,6 @@ bool retryTimer = false;        // a timer repeats the history while indicators 
 int handle1 = 0;
 double LineBuffer3[];
 int handle2 = 0;
-int handle3 = 0;
 
 // One indicator buffer as copied in the current calculation: the bars are read from here,
 // not copied one by one.
@@ -230,8 +229,7 @@ int OnInit()
     PlotIndexSetString(0, PLOT_LABEL, "SMA trend");
     PlotIndexSetDouble(0, PLOT_EMPTY_VALUE, EMPTY_VALUE);
     
-    handle2 = iMA(NULL, 0, TrendPeriod, 0, MODE_SMA, PRICE_CLOSE);
-    handle3 = iRSI(NULL, 0, 14, PRICE_CLOSE);
+    handle2 = iRSI(NULL, 0, 14, PRICE_CLOSE);
     
     return(INIT_SUCCEEDED);
 }
@@ -240,7 +238,6 @@ void OnDeinit(const int reason)
 {
     IndicatorRelease(handle1);
     IndicatorRelease(handle2);
-    IndicatorRelease(handle3);
     
     EventKillTimer();
     ObjectsDeleteAll(0, objPrefix);
@@ -349,9 +346,9 @@ void Rising4()
     for(int k = 0; k < count && passed; k++)
     {
         current = bar + k;
-        double now = GetIndicator(handle2, 0, current);
+        double now = GetIndicator(handle1, 0, current);
         current = bar + k + 1;
-        double before = GetIndicator(handle2, 0, current);
+        double before = GetIndicator(handle1, 0, current);
         passed = (now != EMPTY_VALUE && before != EMPTY_VALUE && now > before);
     }
     current = bar;
@@ -366,10 +363,10 @@ void CrossAbove5()
 {
     // Indicator Cross Above: First value crosses above Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = GetIndicator(handle3, 0, current);
+    double first = GetIndicator(handle2, 0, current);
     double second = 40;
     current++;
-    double firstBefore = GetIndicator(handle3, 0, current);
+    double firstBefore = GetIndicator(handle2, 0, current);
     double secondBefore = 40;
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
@@ -408,9 +405,9 @@ void Falling8()
     for(int k = 0; k < count && passed; k++)
     {
         current = bar + k;
-        double now = GetIndicator(handle2, 0, current);
+        double now = GetIndicator(handle1, 0, current);
         current = bar + k + 1;
-        double before = GetIndicator(handle2, 0, current);
+        double before = GetIndicator(handle1, 0, current);
         passed = (now != EMPTY_VALUE && before != EMPTY_VALUE && now < before);
     }
     current = bar;
@@ -425,10 +422,10 @@ void CrossBelow9()
 {
     // Indicator Cross Below: First value crosses below Second value at bar current
     if(current + 1 >= barsTotal) return;
-    double first = GetIndicator(handle3, 0, current);
+    double first = GetIndicator(handle2, 0, current);
     double second = 60;
     current++;
-    double firstBefore = GetIndicator(handle3, 0, current);
+    double firstBefore = GetIndicator(handle2, 0, current);
     double secondBefore = 60;
     current--;
     if(first == EMPTY_VALUE || second == EMPTY_VALUE || firstBefore == EMPTY_VALUE || secondBefore == EMPTY_VALUE) return;
@@ -458,7 +455,7 @@ void DrawText11()
 void InRange12()
 {
     // Indicator In Range: Lower bound <= Value <= Upper bound at bar current
-    double value = GetIndicator(handle3, 0, current);
+    double value = GetIndicator(handle2, 0, current);
     if(value != EMPTY_VALUE && value >= Lower12 && value <= Upper12)
     {
         CustomCode13();
