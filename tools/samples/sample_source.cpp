@@ -152,8 +152,22 @@ Diagram BuildSampleDiagram(const SampleSource& source, const ktfx::BlockSchema& 
     // Columns as wide as the widest block and a gap, so long names never reach the next one.
     double column = 230;
     for (const Shape& shape : shapes) column = std::max(column, shape.Size().x + 60);
+    // A layer with many blocks wraps into rows of kPerRow, so the diagram stays about a screen wide.
+    constexpr int kPerRow = 4;
+    std::map<int, int> inLayer;
+    for (int l : layer) ++inLayer[l];
+    std::map<int, int> firstRow;  // the row each layer starts at
+    int rows = 0;
+    for (const auto& [l, count] : inLayer) {
+        firstRow[l] = rows;
+        rows += (count + kPerRow - 1) / kPerRow;
+    }
     for (size_t i = 0; i < shapes.size(); ++i) {
-        shapes[i].SetPosition({kLeft + column * used[layer[i]]++, kTop + kRow * layer[i]});
+        const int place = used[layer[i]]++;
+        // A wrapped row sits half a column over, so no arrow into it seems to come from the box above.
+        const int wrap = place / kPerRow;
+        shapes[i].SetPosition(
+            {kLeft + column * (place % kPerRow + (wrap % 2) * 0.5), kTop + kRow * (firstRow[layer[i]] + wrap)});
         ids[i] = diagram.AddShape(std::move(shapes[i])).Id();
     }
     for (size_t i = 0; i < source.blocks.size(); ++i)
@@ -176,7 +190,7 @@ Diagram BuildSampleDiagram(const SampleSource& source, const ktfx::BlockSchema& 
         }
         note += line;
         int widest = 0;
-        for (const auto& entry : used) widest = std::max(widest, entry.second);
+        for (const auto& entry : used) widest = std::max(widest, std::min(entry.second, kPerRow) + 1);
         diagram.AddShape(Shape::NewNote(note, {kLeft + column * widest + 40, kTop}, &measurer));
     }
     return diagram;
