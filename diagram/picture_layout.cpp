@@ -62,8 +62,12 @@ std::string PicturePath(const std::string& chosen, int filterIndex, PictureType&
         type = PictureType::Bmp;
         return chosen;
     }
-    type = filterIndex == 1 ? PictureType::Png : PictureType::Bmp;
-    return chosen + (type == PictureType::Png ? ".png" : ".bmp");
+    if (EndsWith(chosen, ".svg")) {
+        type = PictureType::Svg;
+        return chosen;
+    }
+    type = filterIndex == 1 ? PictureType::Png : filterIndex == 2 ? PictureType::Svg : PictureType::Bmp;
+    return chosen + (type == PictureType::Png ? ".png" : type == PictureType::Svg ? ".svg" : ".bmp");
 }
 
 double AlignedOffset(int alignment, double available, double extent) {

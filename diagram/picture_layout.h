@@ -28,10 +28,10 @@ enum class PictureProblem { None, Empty, TooLarge };
 // The picture at the scale (<= 0 counts as 1); problem tells why there is none.
 PictureLayout LayoutPicture(const Diagram& diagram, double scale, PictureProblem& problem);
 
-enum class PictureType { Bmp, Png };
+enum class PictureType { Bmp, Png, Svg };
 
-// A ".bmp" or ".png" ending (any case) decides the type; any other name gets the extension of
-// the dialog's filter (0 BMP, 1 PNG) appended.
+// A ".bmp", ".png" or ".svg" ending (any case) decides the type; any other name gets the
+// extension of the dialog's filter (0 BMP, 1 PNG, 2 SVG) appended.
 std::string PicturePath(const std::string& chosen, int filterIndex, PictureType& type);
 
 // How far from the start of the available length a drawing of the extent goes, per the

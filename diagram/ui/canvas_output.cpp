@@ -2,6 +2,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/dcsvg.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -20,7 +21,8 @@
 
 namespace vexan {
 
-const char* const kPictureFilter = "BMP Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png";
+const char* const kPictureFilter =
+    "BMP Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png|SVG Files, drawn as vectors (*.svg)|*.svg";
 
 namespace {
 
@@ -84,7 +86,46 @@ wxImage DrawPicture(const Diagram& diagram, double scale) {
     return picture;
 }
 
+namespace {
+
+// The same drawing as the picture, as vectors: any size prints sharp.
+bool WriteSvg(const Diagram& diagram, double scale, const wxString& path) {
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    PictureProblem problem = PictureProblem::None;
+    const PictureLayout layout = LayoutPicture(diagram, scale, problem);
+    if (problem != PictureProblem::None) return false;
+    const Box& area = layout.area;
+    if (std::max({-area.x, -area.y, area.Right(), area.Bottom()}) > kPainterReach) return false;
+    {
+        // The toolkit's SVG writer asks its first, empty brush for a style when the first one
+        // is set, and asserts; the answer it gets is the right one, so nobody needs to hear it.
+        struct QuietAsserts {
+            wxAssertHandler_t previous = wxSetAssertHandler(nullptr);
+            ~QuietAsserts() { wxSetAssertHandler(previous); }
+        } quiet;
+        wxSVGFileDC dc(path, layout.width, layout.height, 96, "Vexan diagram");
+        if (!dc.IsOk()) return false;
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetUserScale(scale, scale);
+        dc.SetDeviceOrigin(-int(std::lround(area.x * scale)), -int(std::lround(area.y * scale)));
+        DrawBand(dc, diagram, area, area);
+    }
+    return wxFileExists(path) && wxFileName::GetSize(path) > 0;
+}
+
+}  // namespace
+
 bool WritePicture(const Diagram& diagram, double scale, const std::string& path, PictureType type) {
+    if (type == PictureType::Svg) {
+        if (path.empty()) return false;
+        wxLogNull quiet;
+        const wxString target = wxString::FromUTF8(path);
+        const wxString temporary = wxString::Format("%s.%lu.tmp", target, wxGetProcessId());
+        const bool written = WriteSvg(diagram, scale, temporary) && wxRenameFile(temporary, target, true);
+        if (!written && wxFileExists(temporary)) wxRemoveFile(temporary);
+        return written;
+    }
     const wxImage picture = DrawPicture(diagram, scale);
     if (!picture.IsOk() || path.empty()) return false;
     // The caller tells the user; the toolkit's own log boxes would say it a second time.

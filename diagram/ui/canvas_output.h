@@ -1,6 +1,6 @@
 #pragma once
 
-// The diagram leaving the screen: as a BMP or PNG picture and on paper (print, preview, page
+// The diagram leaving the screen: as a BMP, PNG or SVG picture and on paper (print, preview, page
 // setup). ShapePainter draws all of them, as it draws the canvas.
 
 #include <wx/cmndata.h>
@@ -18,13 +18,13 @@ class wxWindow;
 
 namespace vexan {
 
-extern const char* const kPictureFilter;  // BMP first, then PNG
+extern const char* const kPictureFilter;  // BMP first, then PNG, then SVG
 
 // The picture of LayoutPicture as the canvas shows it (background, blocks and notes, then
 // arrows; no selection or hover). Not IsOk() when there is no layout or no memory for it.
 wxImage DrawPicture(const Diagram& diagram, double scale);
 
-// Writes the picture through a temporary file beside path, so a failed write leaves a file
+// Writes the picture (SVG: the same drawing as vectors) through a temporary file beside path, so a failed write leaves a file
 // already there as it was. False when there was nothing to write or writing failed.
 bool WritePicture(const Diagram& diagram, double scale, const std::string& path, PictureType type);
 

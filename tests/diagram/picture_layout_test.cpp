@@ -111,6 +111,8 @@ TEST(PictureLayoutTest, ExtensionDecidesTheTypeOtherwiseTheFilterAddsIt) {
         {"/tmp/chart.bmp", 1, "/tmp/chart.bmp", PictureType::Bmp},
         {"/tmp/chart.v2", 1, "/tmp/chart.v2.png", PictureType::Png},
         {"/tmp/png", 0, "/tmp/png.bmp", PictureType::Bmp},
+        {"/tmp/chart", 2, "/tmp/chart.svg", PictureType::Svg},
+        {"/tmp/chart.SVG", 0, "/tmp/chart.SVG", PictureType::Svg},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);

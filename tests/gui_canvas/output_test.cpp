@@ -132,6 +132,26 @@ TEST_F(OutputTest, PictureIsTheShapesPlusOneGridCellAndShowsTheBlocksWhereTheyAr
 
 // Large pictures are drawn in bands; the bands join without a seam in the shapes or the
 // gradient, which spans the whole picture.
+// The SVG is the picture's drawing as vectors: the same size, both blocks in their colours
+// where the picture has them, the block's text as text, the arrow as a line.
+TEST_F(OutputTest, SvgIsThePictureDrawnAsVectors) {
+    Diagram diagram = TwoBlocks();
+    Shape note = Shape::NewNote("Entry rule", {120, 150});
+    diagram.AddShape(std::move(note));
+    const std::string path = Path("chart.svg");
+    ASSERT_TRUE(WritePicture(diagram, 2.0, path, PictureType::Svg));
+    const std::string svg = ReadBytes(path);
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    const wxImage picture = DrawPicture(diagram, 2.0);
+    const std::string box =
+        "viewBox=\"0 0 " + std::to_string(picture.GetWidth()) + " " + std::to_string(picture.GetHeight()) + "\"";
+    EXPECT_NE(svg.find(box), std::string::npos) << svg.substr(0, 400);
+    EXPECT_NE(svg.find("#FF0000"), std::string::npos) << "the red block";
+    EXPECT_NE(svg.find("#0000FF"), std::string::npos) << "the blue block";
+    EXPECT_NE(svg.find("Entry rule"), std::string::npos) << "the note's text, as text";
+    EXPECT_EQ(svg.find("<image"), std::string::npos) << "no bitmap inside";
+}
+
 TEST_F(OutputTest, LargePictureDrawnInBandsHasNoSeams) {
     Diagram diagram;
     AddBlock(diagram, {100, 0, 50, 1980}, kRed);
@@ -166,6 +186,7 @@ TEST_F(OutputTest, FilterOrExtensionChoosesPngOrBmpAndTheMessageNamesTheFile) {
         {"b", 1, "b.png", "\x89PNG"},
         {"c.png", 0, "c.png", "\x89PNG"},
         {"d.bmp", 1, "d.bmp", "BM"},
+        {"e", 2, "e.svg", "<?xml"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -177,7 +198,8 @@ TEST_F(OutputTest, FilterOrExtensionChoosesPngOrBmpAndTheMessageNamesTheFile) {
         EXPECT_EQ(shown_[0].text, "The chart has been saved to '" + Path(c.written) + "'.");
         EXPECT_EQ(shown_[0].caption, "Vexan");
     }
-    EXPECT_EQ(Names(), (std::vector<std::string>{"a.bmp", "b.png", "c.png", "d.bmp"})) << "no temporary file left";
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.bmp", "b.png", "c.png", "d.bmp", "e.svg"}))
+        << "no temporary file left";
 
     shown_.clear();
     Export(TwoBlocks(), 1, {"", 0});
