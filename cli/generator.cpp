@@ -10,7 +10,9 @@
 #include "engine/compile.h"
 #include "engine/generation.h"
 #include "engine/mode_generation.h"
+#include "engine/strategy_description.h"
 #include "ktco/exception_co.h"
+#include "ktco/text.h"
 #include "ktco/text_file.h"
 #include "settings/generator_mode.h"
 #include "settings/installed_data.h"
@@ -54,6 +56,15 @@ struct RunData {
 
 // Reachable to the end, so leak checkers do not count it.
 RunData* leftForExit = nullptr;
+
+}  // namespace
+
+namespace {
+
+std::string ProgramKindText(int mode, bool script) {
+    const char* kind = IsIndicatorMode(mode) ? "Custom Indicator" : script ? "Script" : "Expert Advisor";
+    return std::string(kind) + " for " + (IsMql5(mode) ? "MetaTrader 5" : "MetaTrader 4");
+}
 
 }  // namespace
 
@@ -135,6 +146,18 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
     } catch (const ktco::ExceptionCo& error) {
         err << "ERROR. " << error.what() << "\n";
         return kGenerationError;
+    }
+
+    if (options.describe) {
+        ktfx::StrategyDescription description;
+        description.title = std::filesystem::u8path(options.diagram).stem().u8string();
+        description.mode = ProgramKindText(mode, options.script);
+        description.blocks = &run->blocks;
+        description.program = program;
+        const bool html = options.outputFile && (ktco::EndsWithNoCase(*options.outputFile, ".html") ||
+                                                 ktco::EndsWithNoCase(*options.outputFile, ".htm"));
+        program = ktfx::DescribeStrategy(description,
+                                         html ? ktfx::DescriptionFormat::Html : ktfx::DescriptionFormat::Markdown);
     }
 
     if (options.outputFile) {

@@ -38,6 +38,8 @@ const char* GeneratorUsage() {
            "  --compile           write the program into the terminal folder and run the compiler\n"
            "  --compiler PATH     compiler to use instead of the one in the settings\n"
            "  --output-root DIR   terminal MQL folder to use instead of the one in the settings\n"
+           "  --describe          write a description of the strategy (Markdown; HTML when -o\n"
+           "                      names a .html file) instead of the program\n"
            "  --help              show this text\n"
            "\n"
            "Exit codes: 0 success, 1 generation error, 2 usage error or unreadable input,\n"
@@ -71,6 +73,8 @@ GeneratorOptions ParseGeneratorOptions(const std::vector<std::string>& arguments
             options.script = true;
         } else if (argument == "--compile") {
             options.compile = true;
+        } else if (argument == "--describe") {
+            options.describe = true;
         } else if (argument == "--user-dir") {
             const std::string* text = value("--user-dir");
             if (!text) return options;
@@ -113,6 +117,7 @@ GeneratorOptions ParseGeneratorOptions(const std::vector<std::string>& arguments
     if (!options.help && options.diagram.empty()) error = "No diagram given.";
     if (error.empty() && !options.compile && (options.compiler || options.outputRoot))
         error = "--compiler and --output-root go with --compile.";
+    if (error.empty() && options.compile && options.describe) error = "--describe and --compile go separately.";
     return options;
 }
 

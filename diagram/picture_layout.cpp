@@ -1,8 +1,9 @@
 #include "diagram/picture_layout.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+
+#include "ktco/text.h"
 
 namespace vexan {
 
@@ -10,12 +11,6 @@ namespace {
 
 // Pixels covering the length; the small tolerance keeps 100 x 1.1 from becoming 111.
 int PixelsOf(double length) { return int(std::ceil(length - 1e-6)); }
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    if (text.size() < end.size()) return false;
-    return std::equal(end.rbegin(), end.rend(), text.rbegin(),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
 
 }  // namespace
 
@@ -54,15 +49,15 @@ PictureLayout LayoutPicture(const Diagram& diagram, double scale, PictureProblem
 }
 
 std::string PicturePath(const std::string& chosen, int filterIndex, PictureType& type) {
-    if (EndsWith(chosen, ".png")) {
+    if (ktco::EndsWithNoCase(chosen, ".png")) {
         type = PictureType::Png;
         return chosen;
     }
-    if (EndsWith(chosen, ".bmp")) {
+    if (ktco::EndsWithNoCase(chosen, ".bmp")) {
         type = PictureType::Bmp;
         return chosen;
     }
-    if (EndsWith(chosen, ".svg")) {
+    if (ktco::EndsWithNoCase(chosen, ".svg")) {
         type = PictureType::Svg;
         return chosen;
     }

@@ -105,14 +105,6 @@ bool HasZeroCount(const std::string& text, const std::string& word) {
 }
 
 #ifndef _WIN32
-bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
-    if (text.size() < suffix.size()) return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        const unsigned char a = static_cast<unsigned char>(text[text.size() - suffix.size() + i]);
-        if (std::tolower(a) != std::tolower(static_cast<unsigned char>(suffix[i]))) return false;
-    }
-    return true;
-}
 #endif
 
 // A relative path would be looked up on PATH by the runner, or resolved against a folder
@@ -244,7 +236,7 @@ CompileResult WriteAndCompile(const CompileRequest& request) {
     std::vector<std::string> arguments;
     [[maybe_unused]] bool throughWine = false;
 #ifndef _WIN32
-    if (EndsWithNoCase(request.compilerPath, ".exe")) {
+    if (ktco::EndsWithNoCase(request.compilerPath, ".exe")) {
         program = FindOnPath("wine");
         if (program.empty()) {
             result.messages.push_back(

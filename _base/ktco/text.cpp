@@ -250,6 +250,15 @@ bool ReplaceAll(std::string& text, const std::string& pattern, const std::string
     return true;
 }
 
+bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
+    if (text.size() < suffix.size()) return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        const unsigned char a = static_cast<unsigned char>(text[text.size() - suffix.size() + i]);
+        if (std::tolower(a) != std::tolower(static_cast<unsigned char>(suffix[i]))) return false;
+    }
+    return true;
+}
+
 std::string MegabytesText(std::size_t bytes) {
     const std::size_t mebibyte = std::size_t(1) << 20;
     return bytes >= mebibyte ? std::to_string(bytes / mebibyte) + " MB" : std::to_string(bytes) + " bytes";

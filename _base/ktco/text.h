@@ -36,6 +36,9 @@ void ReplaceAll(std::string& text, const std::string& pattern, const std::string
 // then left part-way); replacements that feed each other cannot exhaust memory this way.
 bool ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement, std::size_t maxSize);
 
+// Whether text ends with suffix, letters compared without case (ASCII).
+bool EndsWithNoCase(const std::string& text, const std::string& suffix);
+
 // A size for messages: "64 MB" from a mebibyte on, else "4096 bytes".
 std::string MegabytesText(std::size_t bytes);
 

@@ -88,6 +88,21 @@ TEST_F(Generator, WritesTheProgramTheSourcePaneWouldShow) {
     EXPECT_EQ(expected_, ReadBytes(Path("out.mq4")));
 }
 
+// A description instead of the program: Markdown on the output, HTML into a .html file.
+TEST_F(Generator, DescribesTheStrategyInMarkdownOrHtml) {
+    ASSERT_EQ(kGenerated, Run({"--user-dir", user_, "--describe", diagram_})) << err_.str();
+    const std::string markdown = out_.str();
+    EXPECT_EQ(0u, markdown.find("# strategy\n\nExpert Advisor for MetaTrader 4, 5 blocks")) << markdown;
+    const auto rsi = markdown.find("### 4. RSI Below Level");
+    EXPECT_NE(std::string::npos, rsi);
+    EXPECT_LT(markdown.find("### 3. Once Per Bar"), rsi);  // in the order the program runs them
+    EXPECT_NE(std::string::npos, markdown.find("## Inputs"));
+
+    ASSERT_EQ(kGenerated, Run({"--user-dir", user_, "--describe", "-o", Path("strategy.html"), diagram_}));
+    EXPECT_EQ(0u, ReadBytes(Path("strategy.html")).find("<!DOCTYPE html>"));
+    EXPECT_EQ(kUsageError, Run({"--user-dir", user_, "--describe", "--compile", diagram_}));
+}
+
 TEST_F(Generator, OptionsOverrideTheDiagramAndTheSettings) {
     ASSERT_EQ(kGenerated, Run({"--user-dir", user_, "--indent", "0", diagram_}));
     EXPECT_EQ(std::string::npos, out_.str().find("\r\n "));  // no line starts with a blank
