@@ -26,6 +26,7 @@
 
 #include "app/block_palette.h"
 #include "app/compile_run.h"
+#include "app/description_export.h"
 #include "app/generate_with_ui.h"
 #include "app/options_dialog.h"
 #include "app/project_commands.h"
@@ -164,6 +165,8 @@ void MainFrm::BuildMenus() {
     file->Append(wxID_SAVEAS, "Save &As...\tCtrl+Shift+S", "Save the chart to XML file");
     file->AppendSeparator();
     file->Append(ID_EXPORT_BMP, "&Export to BMP...", "Export the chart to BMP file");
+    file->Append(ID_EXPORT_DESCRIPTION, "Export &Description...",
+                 "Describe the strategy in HTML or Markdown: its blocks in order, their values, its inputs");
     file->AppendSeparator();
     file->Append(wxID_PRINT, "&Print...\tCtrl+P", "Open print dialog");
     file->Append(wxID_PREVIEW, "Print pre&view...\tCtrl+Shift+P", "Open print preview window");
@@ -684,6 +687,16 @@ void MainFrm::OnExportPicture(wxCommandEvent&) {
     ExportPictureWithUI(document_.Get(), canvas_->Scale(), prompts);
 }
 
+void MainFrm::OnExportDescription(wxCommandEvent&) {
+    DescriptionRequest request;
+    request.diagram = &document_.Get();
+    request.library = &library_;
+    request.mode = mode_;
+    request.indent = settings_.sourceIndent;
+    request.diagramPath = document_.Path();
+    ExportDescriptionWithUI(request, *prompts_, this);
+}
+
 void MainFrm::OnPrint(wxCommandEvent&) {
     DiagramPrintout printout(document_.Get(), pageSetup_);
     if (!runPrinter(this, printout, pageSetup_)) ShowError("The chart could not be printed.");
@@ -932,12 +945,14 @@ wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
     EVT_UPDATE_UI(wxID_COPY, MainFrm::OnUpdateCopy)
     EVT_UPDATE_UI(wxID_PASTE, MainFrm::OnUpdatePaste)
     EVT_MENU(MainFrm::ID_EXPORT_BMP, MainFrm::OnExportPicture)
+    EVT_MENU(MainFrm::ID_EXPORT_DESCRIPTION, MainFrm::OnExportDescription)
     EVT_MENU(wxID_PRINT, MainFrm::OnPrint)
     EVT_MENU(wxID_PREVIEW, MainFrm::OnPrintPreview)
     EVT_MENU(wxID_PRINT_SETUP, MainFrm::OnPageSetup)
     EVT_UPDATE_UI(wxID_PRINT, MainFrm::OnUpdateOutput)
     EVT_UPDATE_UI(wxID_PREVIEW, MainFrm::OnUpdateOutput)
     EVT_UPDATE_UI(MainFrm::ID_EXPORT_BMP, MainFrm::OnUpdateOutput)
+    EVT_UPDATE_UI(MainFrm::ID_EXPORT_DESCRIPTION, MainFrm::OnUpdateOutput)
     EVT_MENU_RANGE(MainFrm::ID_IMPORT_INDICATOR, MainFrm::ID_EXPORTED_PARAMETERS, MainFrm::OnProjectCommand)
     EVT_MENU_RANGE(MainFrm::ID_CODE_LIBRARY, MainFrm::ID_DELETE_BLOCKS, MainFrm::OnProjectCommand)
     EVT_MENU(MainFrm::ID_TOGGLE_OUTPUT, MainFrm::OnTogglePane)

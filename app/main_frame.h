@@ -64,6 +64,7 @@ public:
         ID_STOP_COMPILATION = 1021,
         ID_ZOOM_ACTUAL = 1022,
         ID_ZOOM_FIT = 1023,
+        ID_EXPORT_DESCRIPTION = 1024,
         ID_SCALE_SLIDER = 5136,
         ID_EXPORT_BMP = 6000,
         ID_TOOLS_FIRST = 6001,
@@ -179,6 +180,7 @@ private:
     void OnSelectAll(wxCommandEvent& event);
     void OnUpdateDelete(wxUpdateUIEvent& event);
     void OnExportPicture(wxCommandEvent& event);
+    void OnExportDescription(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnPrintPreview(wxCommandEvent& event);
     void OnPageSetup(wxCommandEvent& event);

@@ -594,6 +594,29 @@ TEST_F(MainWindowTest, SavingControlCharactersReplacesThemAndSaysSo) {
     EXPECT_NE(ReadBytes(Path("saved.ea4")).find("bell\xEF\xBF\xBDhere"), std::string::npos);
 }
 
+// A description to keep or share: HTML holds the picture, Markdown names one written beside it.
+TEST_F(MainWindowTest, ExportDescriptionWritesTheStrategyWithItsPicture) {
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    ASSERT_TRUE(frame.OpenDiagramFile(Sample("MA Cross With Risk And Trailing.ea4")));
+    script_->messages.clear();
+    script_->saveName = Path("described.html");
+    Command(MainFrm::ID_EXPORT_DESCRIPTION);
+    ASSERT_EQ(script_->messages.size(), 1u);
+    EXPECT_EQ(script_->messages[0].text, "The description has been saved to '" + Path("described.html") + "'.");
+    const std::string html = ReadBytes(Path("described.html"));
+    EXPECT_EQ(html.find("<!DOCTYPE html>"), 0u);
+    EXPECT_NE(html.find("<svg"), std::string::npos);
+    EXPECT_NE(html.find("Trailing Stop"), std::string::npos);
+    EXPECT_LT(html.find("On Every Tick"), html.find("Buy By Risk"));
+
+    script_->saveName = Path("described");
+    Command(MainFrm::ID_EXPORT_DESCRIPTION);
+    EXPECT_NE(ReadBytes(Path("described.md")).find("![The diagram](described.svg)"), std::string::npos);
+    EXPECT_EQ(ReadBytes(Path("described.svg")).find("<?xml"), 0u);
+    EXPECT_FALSE(frame.Document().Modified());
+}
+
 // What the loader had to mend is shown, not silently applied.
 TEST_F(MainWindowTest, OpenSaysWhatWasRepaired) {
     WriteSettings(Settings());
