@@ -9,6 +9,7 @@
 #include "engine/block_schema.h"
 #include "engine/compile.h"
 #include "engine/generation.h"
+#include "engine/design_checks.h"
 #include "engine/mode_generation.h"
 #include "engine/strategy_description.h"
 #include "ktco/exception_co.h"
@@ -140,6 +141,21 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
     try {
         ktfx::BlockSchema library;
         ktfx::LoadModeLibrary(library, userDirectory, mode);
+        if (options.check) {
+            // Every finding, one a line; errors make the exit code a generation error.
+            const ktfx::GenerationInput input =
+                plain ? ktfx::GenerationInputOf(skeleton, &read) : ktfx::GenerationInputOf(diagram);
+            const auto findings = ktfx::CheckDesign(
+                input, ktfx::ReadProgramTemplate(library.TemplatePath(), IsMql5(mode), options.script), IsMql5(mode),
+                options.script);
+            bool errors = false;
+            for (const auto& finding : findings) {
+                out << ktfx::FindingText(finding) << "\n";
+                errors = errors || finding.severity == ktfx::DesignFinding::Severity::Error;
+            }
+            if (findings.empty()) out << "No problems found.\n";
+            return errors ? kGenerationError : kGenerated;
+        }
         program = ktfx::GenerateModeProgram(
             plain ? ktfx::GenerationInputOf(skeleton, &read) : ktfx::GenerationInputOf(diagram), library, mode,
             options.script, indent, &run->blocks);

@@ -40,6 +40,8 @@ const char* GeneratorUsage() {
            "  --output-root DIR   terminal MQL folder to use instead of the one in the settings\n"
            "  --describe          write a description of the strategy (Markdown; HTML when -o\n"
            "                      names a .html file) instead of the program\n"
+           "  --check             check the diagram's design (blocks never reached, loops, values,\n"
+           "                      trades without a stop or a guard) and list what was found\n"
            "  --help              show this text\n"
            "\n"
            "Exit codes: 0 success, 1 generation error, 2 usage error or unreadable input,\n"
@@ -75,6 +77,8 @@ GeneratorOptions ParseGeneratorOptions(const std::vector<std::string>& arguments
             options.compile = true;
         } else if (argument == "--describe") {
             options.describe = true;
+        } else if (argument == "--check") {
+            options.check = true;
         } else if (argument == "--user-dir") {
             const std::string* text = value("--user-dir");
             if (!text) return options;
@@ -117,7 +121,8 @@ GeneratorOptions ParseGeneratorOptions(const std::vector<std::string>& arguments
     if (!options.help && options.diagram.empty()) error = "No diagram given.";
     if (error.empty() && !options.compile && (options.compiler || options.outputRoot))
         error = "--compiler and --output-root go with --compile.";
-    if (error.empty() && options.compile && options.describe) error = "--describe and --compile go separately.";
+    if (error.empty() && int(options.compile) + int(options.describe) + int(options.check) > 1)
+        error = "--compile, --describe and --check go one at a time.";
     return options;
 }
 

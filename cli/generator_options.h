@@ -8,7 +8,7 @@ namespace vexan {
 
 // The command line of vexan-gen:
 //   vexan-gen [--user-dir DIR] [--mode ea4|ci4|ea5|ci5] [--script] [--indent N] [-o FILE]
-//             [--compile [--compiler PATH] [--output-root DIR]] [--describe] DIAGRAM
+//             [--compile [--compiler PATH] [--output-root DIR]] [--describe | --check] DIAGRAM
 struct GeneratorOptions {
     std::optional<std::string> userDir;
     std::optional<int> mode;  // 0..3
@@ -17,6 +17,7 @@ struct GeneratorOptions {
     std::optional<std::string> outputFile;
     bool compile = false;
     bool describe = false;  // a description of the strategy instead of the program
+    bool check = false;     // the design checks instead of the program
     std::optional<std::string> compiler;
     std::optional<std::string> outputRoot;
     bool help = false;

@@ -103,6 +103,19 @@ TEST_F(Generator, DescribesTheStrategyInMarkdownOrHtml) {
     EXPECT_EQ(kUsageError, Run({"--user-dir", user_, "--describe", "--compile", diagram_}));
 }
 
+// The design checks from the command line: a finding a line, errors give exit code 1.
+TEST_F(Generator, ChecksTheDesign) {
+    ASSERT_EQ(kGenerated, Run({"--user-dir", user_, "--check", diagram_})) << err_.str();
+    EXPECT_EQ("No problems found.\n", out_.str());
+
+    Diagram diagram = LoadDiagram(diagram_);
+    diagram.AddShape(Shape::NewArrow(4, 1));  // the buy order back into the start block
+    SaveDiagram(diagram, Path("looped.ea4"));
+    EXPECT_EQ(kGenerationError, Run({"--user-dir", user_, "--check", Path("looped.ea4")}));
+    EXPECT_EQ(0u, out_.str().rfind("error: block \"On Every Tick\" (#1): an arrow from \"Buy Order\" (#4)", 0))
+        << out_.str();
+}
+
 TEST_F(Generator, OptionsOverrideTheDiagramAndTheSettings) {
     ASSERT_EQ(kGenerated, Run({"--user-dir", user_, "--indent", "0", diagram_}));
     EXPECT_EQ(std::string::npos, out_.str().find("\r\n "));  // no line starts with a blank
