@@ -1,13 +1,16 @@
 #include "app/generate_with_ui.h"
 
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 
 #include "app/compile_run.h"
 #include "app/output_panes.h"
 #include "app/shell_rules.h"
 #include "app/user_prompts.h"
+#include "engine/design_checks.h"
 #include "engine/generation.h"
 #include "engine/mode_generation.h"
+#include "settings/generator_mode.h"
 
 namespace vexan {
 
@@ -21,6 +24,22 @@ void GenerateWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes&
     std::string program;
     try {
         const ktfx::GenerationInput input = ktfx::GenerationInputOf(*request.diagram);
+        // The design is checked first: its warnings stay in the Compilation tab above the
+        // compiler's messages, its errors stop here.
+        const bool mql5 = IsMql5(request.mode);
+        const auto findings =
+            ktfx::CheckDesign(input, ktfx::ReadProgramTemplate(request.library->TemplatePath(), mql5, request.script),
+                              mql5, request.script, false);
+        bool errors = false;
+        for (const auto& finding : findings) {
+            output.Compilation()->AppendText(wxString::FromUTF8(ktfx::FindingText(finding) + "\n"));
+            errors = errors || finding.severity == ktfx::DesignFinding::Severity::Error;
+        }
+        if (errors) {
+            frame.SetStatusText("Generation failed.", 3);
+            prompts.Message(&frame, "ERROR. The diagram has design errors; the Compilation tab lists them.", "Message");
+            return;
+        }
         frame.SetStatusText("Compilation in progress.", 3);
         program = ktfx::GenerateModeProgram(input, *request.library, request.mode, request.script,
                                             request.settings->sourceIndent);
@@ -31,6 +50,29 @@ void GenerateWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes&
     }
     output.SetSource(program);
     run.Start(ktfx::CompileRequestFor(*request.settings, request.mode, request.script, request.diagramPath, program));
+}
+
+void CheckDiagramWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes& output, UserPrompts& prompts) {
+    output.Clear();
+    try {
+        const bool mql5 = IsMql5(request.mode);
+        const auto findings = ktfx::CheckDesign(
+            ktfx::GenerationInputOf(*request.diagram),
+            ktfx::ReadProgramTemplate(request.library->TemplatePath(), mql5, request.script), mql5, request.script);
+        int errors = 0;
+        for (const auto& finding : findings) {
+            output.Compilation()->AppendText(wxString::FromUTF8(ktfx::FindingText(finding) + "\n"));
+            errors += finding.severity == ktfx::DesignFinding::Severity::Error;
+        }
+        if (findings.empty()) output.Compilation()->AppendText("No problems found.\n");
+        frame.SetStatusText(findings.empty() ? "Design checked: no problems found."
+                            : errors > 0     ? wxString::Format("Design checked: %d error(s), %d warning(s).", errors,
+                                                                int(findings.size()) - errors)
+                                             : wxString::Format("Design checked: %d warning(s).", int(findings.size())),
+                            3);
+    } catch (...) {
+        prompts.Message(&frame, "ERROR. " + DescribeException(std::current_exception()), "Message");
+    }
 }
 
 }  // namespace vexan

@@ -32,4 +32,7 @@ struct GenerateRequest {
 void GenerateWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes& output, UserPrompts& prompts,
                     CompileRun& run);
 
+// Project > Check Diagram: the design checks listed in the Compilation tab, a count in the status bar.
+void CheckDiagramWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes& output, UserPrompts& prompts);
+
 }  // namespace vexan

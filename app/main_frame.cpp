@@ -203,6 +203,8 @@ void MainFrm::BuildMenus() {
     project->Append(ID_GENERATE, "&Generate\tF7", "Generate");
     project->Append(ID_GENERATE_SCRIPT, "&Generate Script\tF5", "Generate Script");
     project->Append(ID_STOP_COMPILATION, "&Stop Compilation", "End the running compiler");
+    project->Append(ID_CHECK_DIAGRAM, "&Check Diagram\tCtrl+K",
+                    "Look for blocks never reached, loops, unaccepted values and risky trading before compiling");
     project->AppendSeparator();
     project->Append(ID_IMPORT_INDICATOR, "&Import Custom Indicator...\tCtrl+I", "Import Custom Indicator");
     project->Append(ID_DELETE_INDICATOR, "&Delete Custom Indicator...", "Delete Custom Indicator");
@@ -850,6 +852,16 @@ void MainFrm::Generate(bool script) {
     GenerateWithUI(request, *this, *output_, *prompts_, *compileRun_);
 }
 
+void MainFrm::OnCheckDiagram(wxCommandEvent&) {
+    GenerateRequest request;
+    request.diagram = &document_.Get();
+    request.library = &library_;
+    request.settings = &settings_;
+    request.mode = mode_;
+    request.diagramPath = document_.Path();
+    CheckDiagramWithUI(request, *this, *output_, *prompts_);
+}
+
 void MainFrm::OnStopCompilation(wxCommandEvent&) { compileRun_->Stop(); }
 
 void MainFrm::OnUpdateStopCompilation(wxUpdateUIEvent& event) { event.Enable(compileRun_->Running()); }
@@ -964,6 +976,7 @@ wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
     EVT_UPDATE_UI(MainFrm::ID_TOGGLE_TREE, MainFrm::OnUpdateTogglePane)
     EVT_UPDATE_UI(MainFrm::ID_TOGGLE_TOOLBAR, MainFrm::OnUpdateTogglePane)
     EVT_MENU(MainFrm::ID_GENERATE, MainFrm::OnGenerate)
+    EVT_MENU(MainFrm::ID_CHECK_DIAGRAM, MainFrm::OnCheckDiagram)
     EVT_MENU(MainFrm::ID_GENERATE_TOOL, MainFrm::OnGenerate)
     EVT_MENU(MainFrm::ID_GENERATE_SCRIPT, MainFrm::OnGenerateScript)
     EVT_UPDATE_UI(MainFrm::ID_GENERATE_SCRIPT, MainFrm::OnUpdateGenerateScript)

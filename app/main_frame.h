@@ -65,6 +65,7 @@ public:
         ID_ZOOM_ACTUAL = 1022,
         ID_ZOOM_FIT = 1023,
         ID_EXPORT_DESCRIPTION = 1024,
+        ID_CHECK_DIAGRAM = 1025,
         ID_SCALE_SLIDER = 5136,
         ID_EXPORT_BMP = 6000,
         ID_TOOLS_FIRST = 6001,
@@ -181,6 +182,7 @@ private:
     void OnUpdateDelete(wxUpdateUIEvent& event);
     void OnExportPicture(wxCommandEvent& event);
     void OnExportDescription(wxCommandEvent& event);
+    void OnCheckDiagram(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnPrintPreview(wxCommandEvent& event);
     void OnPageSetup(wxCommandEvent& event);

@@ -68,11 +68,13 @@ public:
         return static_cast<int>(std::count_if(nodes_.begin(), nodes_.end(), [](const Node& n) { return n.start; }));
     }
 
-    void Structure() {
+    void Structure(bool startCount) {
         int starts = 0;
         for (const Node& node : nodes_)
-            if (node.start && ++starts > 1) Add(Severity::Error, node, "a second start block: a diagram has one.");
-        if (starts == 0) Add(Severity::Error, nullptr, "The diagram has no rounded start block, so nothing runs.");
+            if (node.start && ++starts > 1 && startCount)
+                Add(Severity::Error, node, "a second start block: a diagram has one.");
+        if (starts == 0 && startCount)
+            Add(Severity::Error, nullptr, "The diagram has no rounded start block, so nothing runs.");
         for (std::size_t from = 0; from < nodes_.size(); ++from)
             for (std::size_t to : successors_[from])
                 if (nodes_[to].start)
@@ -200,15 +202,15 @@ private:
 }  // namespace
 
 std::vector<DesignFinding> CheckDesign(const GenerationInput& diagram, const std::string& templateText, bool mql5,
-                                       bool script) {
+                                       bool script, bool generate) {
     std::vector<DesignFinding> findings;
     Checker checker(diagram, findings);
-    checker.Structure();
+    checker.Structure(generate);  // else the generation says it, in its own words
     checker.Values();
     if (!script) checker.EveryTickGuards();  // a script runs once
 
     // What only generation knows: names exported twice, calls MQL5 cannot take, placeholders.
-    if (checker.Starts() == 1 && !checker.HasCycle()) {
+    if (generate && checker.Starts() == 1 && !checker.HasCycle()) {
         try {
             const std::string program = GenerateSource(diagram, templateText, mql5, script, 0);
             std::set<std::string> left;

@@ -20,8 +20,10 @@ struct DesignFinding {
 };
 
 // The findings of a diagram in one generator mode, errors first, each group in canvas order.
+// Without `generate`, what a generation tells (the start blocks among it) is left to the
+// generation that follows.
 std::vector<DesignFinding> CheckDesign(const GenerationInput& diagram, const std::string& templateText, bool mql5,
-                                       bool script);
+                                       bool script, bool generate = true);
 
 // "error: block "Name" (#id): text", or without the block part for the diagram as a whole.
 std::string FindingText(const DesignFinding& finding);

@@ -738,6 +738,32 @@ TEST_F(GenerateTest, ShowsTheSourceAndTheCompilersVerdict) {
     }
 }
 
+// Project > Check Diagram lists the design findings; Generate checks first and stops at an
+// error, which the Compilation tab names with its block.
+TEST_F(GenerateTest, DesignIsCheckedOnRequestAndBeforeCompiling) {
+    Settings settings;
+    settings.mqCompiler4 = FakeCompiler("0 errors, 0 warnings");
+    settings.outputRootDir = Path("MQL");
+    WriteSettings(settings);
+    MainFrm& frame = Start();
+    DrawThreeBlocks();
+    Command(MainFrm::ID_CHECK_DIAGRAM);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Status(3).rfind("Design checked", 0), 0u) << Status(3);
+    EXPECT_FALSE(CompilationPane().empty());
+
+    frame.Document().Edit([](Diagram& diagram) { diagram.AddShape(Shape::NewArrow(3, 1)); });  // back to the start
+    Command(MainFrm::ID_CHECK_DIAGRAM);
+    EXPECT_NE(CompilationPane().find("error: block \""), std::string::npos) << CompilationPane();
+    EXPECT_EQ(Status(3).rfind("Design checked: ", 0), 0u);
+    Command(MainFrm::ID_GENERATE);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"ERROR. The diagram has design errors; the Compilation tab lists them."});
+    EXPECT_NE(CompilationPane().find("leads into it; a start block only begins the run."), std::string::npos);
+    EXPECT_EQ(Status(3), "Generation failed.");
+    EXPECT_TRUE(SourcePane().empty());
+    EXPECT_TRUE(!fs::exists(Path("MQL/Experts")) || fs::is_empty(Path("MQL/Experts"))) << "nothing written";
+}
+
 TEST_F(GenerateTest, ReportsWhatStopsGeneration) {
     const std::string compilerNotSet =
         "Compiler path is not set via Options screen. Set it and then try to generate again.";
