@@ -49,6 +49,10 @@
 namespace vexan {
 
 namespace {
+constexpr int kLiveSourceDelayMs = 300;  // a pause in typing, not every key
+}  // namespace
+
+namespace {
 
 struct PaneOfCommand {
     int id;
@@ -129,7 +133,12 @@ MainFrm::MainFrm(const std::string& applicationDirectory, const std::string& use
     }
     TightenToolbarButtons();
     BuildToolbar();
-    documentListener_ = document_.Subscribe([this](const DocumentChange&) { UpdateTitle(); });
+    documentListener_ = document_.Subscribe([this](const DocumentChange&) {
+        UpdateTitle();
+        liveSource_.StartOnce(kLiveSourceDelayMs);
+    });
+    liveSource_.SetOwner(this);
+    Bind(wxEVT_TIMER, &MainFrm::OnLiveSource, this, liveSource_.GetId());
     Centre(wxBOTH);
 
     const bool firstStart = !LoadSettings();
@@ -148,6 +157,7 @@ MainFrm::MainFrm(const std::string& applicationDirectory, const std::string& use
 
 MainFrm::~MainFrm() {
     compileRun_.reset();  // ends a running compiler before the panes it reports to go
+    liveSource_.Stop();
     document_.Unsubscribe(documentListener_);
     panes_.UnInit();
     // The palette arms the canvas, and the canvas follows the document and the selection, which
@@ -416,6 +426,7 @@ void MainFrm::SwitchMode(int mode) {
     settings_.genMode = mode;
     SetModePaths();
     ApplyMode();
+    liveSource_.StartOnce(kLiveSourceDelayMs);
 }
 
 bool MainFrm::LoadSettings() {
@@ -564,6 +575,7 @@ bool MainFrm::LoadDiagramFile(const std::string& path, bool asCurrentFile) {
     UpdateTitle();
     if (const auto mode = ModeAfterOpen(path, mode_)) SwitchMode(*mode);
     if (!repairs.empty()) ShowMessage(RepairsMessage(repairs));
+    liveSource_.StartOnce(kLiveSourceDelayMs);
     return true;
 }
 
@@ -639,6 +651,7 @@ void MainFrm::OnClose(wxCloseEvent& event) {
         return;
     }
     SaveSettings();
+    liveSource_.Stop();
     document_.Unsubscribe(documentListener_);
     Destroy();
 }
@@ -850,6 +863,21 @@ void MainFrm::Generate(bool script) {
     request.script = script;
     request.diagramPath = document_.Path();
     GenerateWithUI(request, *this, *output_, *prompts_, *compileRun_);
+}
+
+void MainFrm::OnLiveSource(wxTimerEvent&) {
+    // While the compiler runs, the pane shows the program it compiles.
+    if (compileRun_->Running()) return;
+    if (document_.Get().Shapes().empty()) {
+        output_->FollowSource("");
+        return;
+    }
+    try {
+        output_->FollowSource(ktfx::GenerateModeProgram(ktfx::GenerationInputOf(document_.Get()), library_, mode_,
+                                                        false, settings_.sourceIndent));
+    } catch (const std::exception&) {
+        // A diagram half drawn (no start block yet, say) keeps the last program; F7 says why.
+    }
 }
 
 void MainFrm::OnCheckDiagram(wxCommandEvent&) {

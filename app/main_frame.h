@@ -4,6 +4,7 @@
 #include <wx/cmndata.h>
 #include <wx/docview.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
@@ -223,6 +224,9 @@ private:
     DiagramDocument document_;
     SelectionModel selection_;
     DiagramDocument::ListenerId documentListener_ = 0;
+    // The Source Code pane follows the diagram: regenerated a moment after the last change.
+    wxTimer liveSource_;
+    void OnLiveSource(wxTimerEvent& event);
     wxFileHistory history_;
     wxAuiManager panes_;
 

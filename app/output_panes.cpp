@@ -4,6 +4,8 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "app/mql_editor.h"
 
 namespace vexan {
@@ -28,6 +30,18 @@ void OutputPanes::SetSource(const std::string& text) {
     source_->SetReadOnly(false);
     source_->SetText(wxString::FromUTF8(text));
     source_->SetReadOnly(true);
+}
+
+void OutputPanes::FollowSource(const std::string& text) {
+    const wxString shown = wxString::FromUTF8(text);
+    if (source_->GetText() == shown) return;
+    const int firstLine = source_->GetFirstVisibleLine();
+    const int caret = source_->GetCurrentPos();
+    source_->SetReadOnly(false);
+    source_->SetText(shown);
+    source_->SetReadOnly(true);
+    source_->GotoPos(std::min(caret, source_->GetLength()));
+    source_->SetFirstVisibleLine(firstLine);
 }
 
 void OutputPanes::SetReport(const std::string& text) { compilation_->SetValue(wxString::FromUTF8(text)); }

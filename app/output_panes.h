@@ -20,6 +20,8 @@ public:
     wxStyledTextCtrl* Source() const { return source_; }
 
     void SetSource(const std::string& text);
+    // The same, keeping what the reader looks at: the first visible line and the caret stay.
+    void FollowSource(const std::string& text);
     void SetReport(const std::string& text);
     void Clear();
 

@@ -764,6 +764,37 @@ TEST_F(GenerateTest, DesignIsCheckedOnRequestAndBeforeCompiling) {
     EXPECT_TRUE(!fs::exists(Path("MQL/Experts")) || fs::is_empty(Path("MQL/Experts"))) << "nothing written";
 }
 
+// The Source Code pane follows the diagram a moment after each edit, without compiling, and
+// keeps where the reader was.
+TEST_F(GenerateTest, SourcePaneFollowsTheDiagramAsItIsEdited) {
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    auto settle = [] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+        while (std::chrono::steady_clock::now() < until) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+    };
+    DrawThreeBlocks();
+    settle();
+    const std::string first = SourcePane();
+    EXPECT_NE(first.find("void OnTick()"), std::string::npos) << first;
+    EXPECT_TRUE(CompilationPane().empty()) << "nothing compiled";
+
+    frame.SourcePane()->SetFirstVisibleLine(20);
+    const std::string third = frame.Library().ActionBlockNames()[2];
+    frame.Document().Edit([&](Diagram& diagram) {
+        const ShapeId added =
+            diagram.AddShape(Shape::NewBlock(ShapeKind::Logic, third, frame.Library().BlockText(third), {300, 280}))
+                .Id();
+        diagram.AddShape(Shape::NewArrow(3, added));
+    });
+    settle();
+    EXPECT_TRUE(SourcePane() != first) << "the pane did not follow the edit";
+    EXPECT_EQ(frame.SourcePane()->GetFirstVisibleLine(), 20);
+}
+
 TEST_F(GenerateTest, ReportsWhatStopsGeneration) {
     const std::string compilerNotSet =
         "Compiler path is not set via Options screen. Set it and then try to generate again.";
