@@ -84,6 +84,7 @@ BENCHMARK(BM_GenerateProgram)
 BENCHMARK(BM_GenerateProgram)
     ->RangeMultiplier(10)
     ->Range(100, 100000)
+    ->Arg(200)  // what the Source Code pane regenerates after an edit of a large diagram
     ->MinWarmUpTime(0.5)
     ->MinTime(3.0)
     ->Unit(benchmark::kMillisecond)
