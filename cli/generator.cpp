@@ -9,6 +9,7 @@
 #include "engine/block_schema.h"
 #include "engine/compile.h"
 #include "engine/generation.h"
+#include "engine/compiler_messages.h"
 #include "engine/design_checks.h"
 #include "engine/mode_generation.h"
 #include "engine/strategy_description.h"
@@ -32,7 +33,7 @@ std::optional<GeneratorMode> ModeOfDiagram(const std::string& path) {
 }
 
 int Compile(const GeneratorOptions& options, const Settings& settings, int mode, const std::string& program,
-            std::ostream& out, std::ostream& err) {
+            const ktfx::BlockList& blocks, std::ostream& out, std::ostream& err) {
     const ktfx::CompileResult result = ktfx::WriteAndCompile(ktfx::CompileRequestFor(
         settings, mode, options.script, options.diagram, program, {options.compiler, options.outputRoot}));
 
@@ -40,6 +41,10 @@ int Compile(const GeneratorOptions& options, const Settings& settings, int mode,
     if (!result.error.empty()) err << "ERROR. " << result.error << "\n";
     out << result.report;
     if (!result.report.empty() && result.report.back() != '\n') out << "\n";
+    // Each diagnostic again, with the block whose lines it is about.
+    std::vector<ktfx::CompilerMessage> messages = ktfx::ParseCompilerMessages(result.report);
+    ktfx::TieToBlocks(messages, ktfx::BlockSpans(program, blocks), result.sourceFile);
+    for (const auto& message : messages) out << ktfx::TiedText(message) << "\n";
     const ktfx::CompileResult::State state = result.state;
     out << ktfx::CompileStateText(state) << "\n";
     const bool compiled =
@@ -196,7 +201,7 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
     }
 
     if (!options.compile) return kGenerated;
-    return Compile(options, settings, mode, program, out, err);
+    return Compile(options, settings, mode, program, run->blocks, out, err);
 }
 
 }  // namespace vexan

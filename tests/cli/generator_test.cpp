@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -234,6 +235,25 @@ TEST_F(Generator, CompilesWithTheGivenCompilerAndEndsWithTheVerdict) {
     EXPECT_EQ(kCompilationFailed, Run({"--user-dir", user_, "-o", Path("out.mq4"), "--compile", "--compiler", failing,
                                        "--output-root", Path("mql4"), diagram_}));
     EXPECT_EQ("Compilation failed.\n", out_.str().substr(out_.str().size() - 20));
+
+    // Each diagnostic names the block whose lines it is about; a line no block wrote, its number.
+    const std::string program = expected_;
+    const auto function = program.find("void RsiBelow3()");
+    ASSERT_NE(std::string::npos, function);
+    const int rsiLine = int(std::count(program.begin(), program.begin() + long(function), '\n')) + 2;
+    const std::string log = "strategy.mq4(" + std::to_string(rsiLine) + ",5) : error 149: x - unexpected token\n" +
+                            "strategy.mq4(1,1) : warning 31: variable y not used\n" +
+                            "Trade.mqh(7,1) : warning 43: possible loss of data\nResult: 1 errors, 2 warnings";
+    const std::string tied = FakeCompiler(*this, Path("tied.sh"), log);
+    EXPECT_EQ(kCompilationFailed, Run({"--user-dir", user_, "-o", Path("out.mq4"), "--compile", "--compiler", tied,
+                                       "--output-root", Path("mql4"), diagram_}));
+    const std::string tiedReport = out_.str();
+    EXPECT_NE(std::string::npos,
+              tiedReport.find("block \"RSI Below Level\" (#3): error 149: x - unexpected token\n"))
+        << tiedReport;
+    EXPECT_NE(std::string::npos, tiedReport.find("line 1: warning 31: variable y not used\n"));
+    EXPECT_NE(std::string::npos, tiedReport.find("line 7: warning 43: possible loss of data\n"));
+    EXPECT_EQ("Compilation failed.\n", tiedReport.substr(tiedReport.size() - 20));
 
     EXPECT_EQ(kCompilationFailed, Run({"--user-dir", user_, "-o", Path("out.mq4"), "--compile", "--compiler",
                                        Path("missing-compiler"), "--output-root", Path("mql4"), diagram_}));

@@ -1,0 +1,47 @@
+#pragma once
+
+// MetaEditor's messages tied to the blocks they come from: the lines of the generated program
+// each block wrote (its function and its inputs), and the log's "file(line,col) : error NNN:
+// text" lines read against them.
+
+#include <string>
+#include <vector>
+
+#include "engine/block_schema.h"
+
+namespace ktfx {
+
+// Lines of a program (1-based, inclusive) one block wrote.
+struct SourceSpan {
+    int shapeId = 0;
+    std::string block;
+    int first = 0;
+    int last = 0;
+};
+
+// The function of every block that has one, and the input declarations labelled with the
+// block's "#id", in the program's order.
+std::vector<SourceSpan> BlockSpans(const std::string& program, const BlockList& blocks);
+
+struct CompilerMessage {
+    std::string file;
+    int line = 0;
+    int column = 0;
+    bool error = false;
+    std::string code;
+    std::string text;
+    int shapeId = 0;  // 0: no block wrote that line (a template helper, an included file)
+    std::string block;
+};
+
+// The diagnostics of a decoded log, in order; information and summary lines are left out.
+std::vector<CompilerMessage> ParseCompilerMessages(const std::string& log);
+
+// Ties the messages about sourceName (the generated file's name, any folder) to the spans.
+void TieToBlocks(std::vector<CompilerMessage>& messages, const std::vector<SourceSpan>& spans,
+                 const std::string& sourceName);
+
+// "block "Name" (#id): error NNN: text", or "line N: error NNN: text" for a line no block wrote.
+std::string TiedText(const CompilerMessage& message);
+
+}  // namespace ktfx
