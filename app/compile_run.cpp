@@ -31,8 +31,10 @@ CompileRun::~CompileRun() {
     }
 }
 
-void CompileRun::Start(ktfx::CompileRequest request) {
+void CompileRun::Start(ktfx::CompileRequest request, std::string before, std::vector<ktfx::SourceSpan> spans) {
     if (Running()) return;
+    before_ = std::move(before);
+    spans_ = std::move(spans);
     stop_ = false;
     request.stop = &stop_;
     started_ = std::chrono::steady_clock::now();
@@ -91,7 +93,16 @@ void CompileRun::Finish() {
     const CompileStatus status = StatusAfterCompile(result);
     frame_.SetStatusText(wxString::FromUTF8(status.compiledFile), 1);
     frame_.SetStatusText(wxString::FromUTF8(status.verdict), kVerdictField);
-    if (!result.report.empty()) output_.SetReport(result.report);
+    if (!result.report.empty()) {
+        std::string report = before_ + result.report;
+        if (report.back() != '\n') report += '\n';
+        std::vector<ktfx::CompilerMessage> messages = ktfx::ParseCompilerMessages(result.report);
+        ktfx::TieToBlocks(messages, spans_, result.sourceFile);
+        // Double-clicking one of these lines chooses its block on the canvas.
+        for (const auto& message : messages)
+            if (message.shapeId != 0) report += ktfx::TiedText(message) + "\n";
+        output_.SetReport(report);
+    }
     for (const std::string& message : result.messages) prompts_.Message(&frame_, message, "Message");
     if (!result.error.empty()) prompts_.Message(&frame_, "ERROR. " + result.error, "Message");
 }

@@ -12,6 +12,7 @@
 #include <future>
 
 #include "engine/compile.h"
+#include "engine/compiler_messages.h"
 
 class wxActivityIndicator;
 class wxFrame;
@@ -32,7 +33,9 @@ public:
     CompileRun& operator=(const CompileRun&) = delete;
 
     // Starts the compiler on the request; nothing happens while one is running.
-    void Start(ktfx::CompileRequest request);
+    // `before` heads the report (the design checks); the compiler's diagnostics are listed
+    // again after it with the block each is about, by the spans of the program's blocks.
+    void Start(ktfx::CompileRequest request, std::string before = {}, std::vector<ktfx::SourceSpan> spans = {});
     bool Running() const { return future_.valid(); }
     // Asks the compiler's processes to end; the result ("Compilation stopped.") comes as usual.
     void Stop();
@@ -48,6 +51,8 @@ private:
     OutputPanes& output_;
     UserPrompts& prompts_;
     std::atomic<bool> stop_{false};
+    std::string before_;
+    std::vector<ktfx::SourceSpan> spans_;
     std::future<ktfx::CompileResult> future_;
     std::chrono::steady_clock::time_point started_;
     wxTimer timer_;

@@ -7,6 +7,7 @@
 #include "app/output_panes.h"
 #include "app/shell_rules.h"
 #include "app/user_prompts.h"
+#include "engine/compiler_messages.h"
 #include "engine/design_checks.h"
 #include "engine/generation.h"
 #include "engine/mode_generation.h"
@@ -21,7 +22,8 @@ void GenerateWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes&
     frame.SetStatusText("", 1);
     frame.Update();
 
-    std::string program;
+    std::string program, before;
+    ktfx::BlockList blocks;
     try {
         const ktfx::GenerationInput input = ktfx::GenerationInputOf(*request.diagram);
         // The design is checked first: its warnings stay in the Compilation tab above the
@@ -32,9 +34,10 @@ void GenerateWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes&
                               mql5, request.script, false);
         bool errors = false;
         for (const auto& finding : findings) {
-            output.Compilation()->AppendText(wxString::FromUTF8(ktfx::FindingText(finding) + "\n"));
+            before += ktfx::FindingText(finding) + "\n";
             errors = errors || finding.severity == ktfx::DesignFinding::Severity::Error;
         }
+        output.Compilation()->AppendText(wxString::FromUTF8(before));
         if (errors) {
             frame.SetStatusText("Generation failed.", 3);
             prompts.Message(&frame, "ERROR. The diagram has design errors; the Compilation tab lists them.", "Message");
@@ -42,14 +45,16 @@ void GenerateWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes&
         }
         frame.SetStatusText("Compilation in progress.", 3);
         program = ktfx::GenerateModeProgram(input, *request.library, request.mode, request.script,
-                                            request.settings->sourceIndent);
+                                            request.settings->sourceIndent, &blocks);
     } catch (...) {
         frame.SetStatusText("Generation failed.", 3);
         prompts.Message(&frame, "ERROR. " + DescribeException(std::current_exception()), "Message");
         return;
     }
     output.SetSource(program);
-    run.Start(ktfx::CompileRequestFor(*request.settings, request.mode, request.script, request.diagramPath, program));
+    std::vector<ktfx::SourceSpan> spans = ktfx::BlockSpans(program, blocks);
+    run.Start(ktfx::CompileRequestFor(*request.settings, request.mode, request.script, request.diagramPath, program),
+              std::move(before), std::move(spans));
 }
 
 void CheckDiagramWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes& output, UserPrompts& prompts) {

@@ -352,6 +352,12 @@ void MainFrm::BuildPanes() {
     palette_ = std::make_unique<BlockPalette>(this, *canvas_, *prompts_, settings_.treeBBSelected);
 
     output_ = std::make_unique<OutputPanes>(this);
+    // A message naming a block chooses it: selected, in view, its parameters shown.
+    output_->OnBlockChosen([this](int shapeId) {
+        canvas_->Select({ShapeId(shapeId)});
+        canvas_->ShowShape(ShapeId(shapeId));
+        FocusCanvas();
+    });
 
     properties_ = std::make_unique<PropertyPanel>(this, document_, selection_);
     properties_->mayRebuild = [this] { return propertySync_.enabled; };

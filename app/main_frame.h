@@ -98,6 +98,7 @@ public:
     // Generate (F7) or Generate Script (F5); the compiler runs on while the window is used.
     void Generate(bool script);
     CompileRun& Compilation() const { return *compileRun_; }
+    OutputPanes& Output() const { return *output_; }
 
     // Mode switch: the selector (asks), Options (no question), a loaded file (no question).
     void SwitchMode(int mode);

@@ -22,6 +22,11 @@ OutputPanes::OutputPanes(wxWindow* parent) {
     source_ = new wxStyledTextCtrl(book_, wxID_ANY);
     StyleMqlEditor(*source_, kPaneBackground, true);
     source_->SetReadOnly(true);
+    compilation_->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
+        long column = 0, line = 0;
+        if (compilation_->HitTest(event.GetPosition(), &column, &line) != wxTE_HT_UNKNOWN) ChooseBlockOfLine(line);
+        event.Skip();
+    });
     book_->AddPage(compilation_, "Compilation");
     book_->AddPage(source_, "Source Code");
 }
@@ -30,6 +35,22 @@ void OutputPanes::SetSource(const std::string& text) {
     source_->SetReadOnly(false);
     source_->SetText(wxString::FromUTF8(text));
     source_->SetReadOnly(true);
+}
+
+int OutputPanes::BlockOfLine(const std::string& line) {
+    const auto block = line.find("block \"");
+    if (block == std::string::npos) return 0;
+    const auto mark = line.find("\" (#", block);
+    if (mark == std::string::npos) return 0;
+    int id = 0;
+    for (std::size_t i = mark + 4; i < line.size() && line[i] >= '0' && line[i] <= '9' && id < 100000000; ++i)
+        id = id * 10 + (line[i] - '0');
+    return id;
+}
+
+void OutputPanes::ChooseBlockOfLine(long line) {
+    const int id = BlockOfLine(std::string(compilation_->GetLineText(line).utf8_str()));
+    if (id > 0 && chosen_) chosen_(id);
 }
 
 void OutputPanes::FollowSource(const std::string& text) {

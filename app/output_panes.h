@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class wxNotebook;
@@ -25,10 +26,17 @@ public:
     void SetReport(const std::string& text);
     void Clear();
 
+    // A double click on a line naming a block ("block "Name" (#id)") chooses that block.
+    void OnBlockChosen(std::function<void(int shapeId)> chosen) { chosen_ = std::move(chosen); }
+    // The block a line of the Compilation pane names, or 0.
+    static int BlockOfLine(const std::string& line);
+    void ChooseBlockOfLine(long line);
+
 private:
     wxNotebook* book_ = nullptr;
     wxTextCtrl* compilation_ = nullptr;
     wxStyledTextCtrl* source_ = nullptr;
+    std::function<void(int)> chosen_;
 };
 
 }  // namespace vexan

@@ -192,6 +192,24 @@ void FrameCanvas::Select(const std::vector<ShapeId>& ids) {
     Refresh(false);
 }
 
+void FrameCanvas::ShowShape(ShapeId id) {
+    const Shape* shape = document_.Get().FindShape(id);
+    if (!shape) return;
+    const Box box = ShapeBox(*shape);
+    const double scale = Scale();
+    int viewX = 0, viewY = 0, unitX = 1, unitY = 1, width = 0, height = 0;
+    GetViewStart(&viewX, &viewY);
+    GetScrollPixelsPerUnit(&unitX, &unitY);
+    GetClientSize(&width, &height);
+    unitX = std::max(unitX, 1), unitY = std::max(unitY, 1);
+    const int left = int(box.x * scale), top = int(box.y * scale);
+    const int right = int(box.Right() * scale), bottom = int(box.Bottom() * scale);
+    const bool inView = left >= viewX * unitX && top >= viewY * unitY && right <= viewX * unitX + width &&
+                        bottom <= viewY * unitY + height;
+    if (!inView) Scroll(std::max(0, (left - 40) / unitX), std::max(0, (top - 40) / unitY));
+    Refresh(false);
+}
+
 // Selected shapes come to the front, which changes the order the file keeps but is no edit.
 void FrameCanvas::RaiseSelection() {
     Diagram raised = document_.Get();

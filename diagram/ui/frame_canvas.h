@@ -80,6 +80,8 @@ public:
     const std::vector<ShapeId>& Selection() const { return selection_.Ids(); }
     SelectionModel& SharedSelection() { return selection_; }
     void Select(const std::vector<ShapeId>& ids);
+    // Scrolls so that the shape is in view, with a margin, when it is not already.
+    void ShowShape(ShapeId id);
 
     // The dialogs a placement opens; tests replace them. A picker gets the names and gives the
     // chosen name, or nothing when cancelled; the note asker gets the text to start from (a new

@@ -34,6 +34,7 @@
 #include "app/block_palette.h"
 #include "app/compile_run.h"
 #include "app/main_frame.h"
+#include "app/output_panes.h"
 #include "app/options_dialog.h"
 #include "app/shell_rules.h"
 #include "diagram/diagram_file.h"
@@ -693,6 +694,44 @@ protected:
     std::string SourcePane() const { return std::string(frame_->SourcePane()->GetText().utf8_str()); }
     std::string CompilationPane() const { return std::string(frame_->CompilationPane()->GetValue().utf8_str()); }
 };
+
+// A compiler message about a block's lines names the block; a double click on it selects the
+// block on the canvas.
+TEST_F(GenerateTest, CompilerMessagesNameTheirBlockAndChooseIt) {
+    const std::string diagram = Path("Capped Martingale.ea4");
+    Sample("Capped Martingale.ea4");
+    ktfx::BlockList blocks;
+    {
+        WriteSettings(Settings());
+        MainFrm& frame = Start();
+        ASSERT_TRUE(frame.OpenDiagramFile(diagram));
+        const std::string program = ktfx::GenerateModeProgram(ktfx::GenerationInputOf(frame.Document().Get()),
+                                                              frame.Library(), 0, false, 4, &blocks);
+        const ktfx::Block& target = blocks.at(2);
+        const auto function = program.find("void " + target.callName);
+        ASSERT_NE(function, std::string::npos);
+        const long line = long(std::count(program.begin(), program.begin() + long(function), '\n')) + 2;
+        script_->saveChoice = UserPrompts::SaveChoice::DontSave;
+        CloseWindow();  // it stores its settings: the compiler's go in after
+        Settings settings;
+        settings.mqCompiler4 = FakeCompiler("Capped Martingale.mq4(" + std::to_string(line) +
+                                            ",5) : error 149: x - unexpected token\r\nResult: 1 errors, 0 warnings\r\n");
+        settings.outputRootDir = Path("MQL");
+        WriteSettings(settings);
+    }
+    MainFrm& frame = Start();
+    ASSERT_TRUE(frame.OpenDiagramFile(diagram));
+    Command(MainFrm::ID_GENERATE);
+    frame.Compilation().Wait();
+    const ktfx::Block& target = blocks.at(2);
+    const std::string tied = "block \"" + target.name + "\" (#" + std::to_string(target.shapeId) + "): error 149";
+    const std::string pane = CompilationPane();
+    ASSERT_NE(pane.find(tied), std::string::npos) << pane;
+    const long lineOfTied = long(std::count(pane.begin(), pane.begin() + long(pane.find(tied)), '\n'));
+    frame.Canvas()->Select({});
+    frame.Output().ChooseBlockOfLine(lineOfTied);
+    EXPECT_EQ(frame.Canvas()->Selection(), std::vector<ShapeId>{ShapeId(target.shapeId)});
+}
 
 TEST_F(GenerateTest, ShowsTheSourceAndTheCompilersVerdict) {
     const struct {
