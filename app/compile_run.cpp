@@ -4,6 +4,7 @@
 #include <wx/frame.h>
 #include <wx/statusbr.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/output_panes.h"
@@ -99,9 +100,15 @@ void CompileRun::Finish() {
         std::vector<ktfx::CompilerMessage> messages = ktfx::ParseCompilerMessages(result.report);
         ktfx::TieToBlocks(messages, spans_, result.sourceFile);
         // Double-clicking one of these lines chooses its block on the canvas.
-        for (const auto& message : messages)
-            if (message.shapeId != 0) report += ktfx::TiedText(message) + "\n";
+        std::vector<int> inError;
+        for (const auto& message : messages) {
+            if (message.shapeId == 0) continue;
+            report += ktfx::TiedText(message) + "\n";
+            if (message.error && std::find(inError.begin(), inError.end(), message.shapeId) == inError.end())
+                inError.push_back(message.shapeId);
+        }
         output_.SetReport(report);
+        if (blocksInError_) blocksInError_(inError);
     }
     for (const std::string& message : result.messages) prompts_.Message(&frame_, message, "Message");
     if (!result.error.empty()) prompts_.Message(&frame_, "ERROR. " + result.error, "Message");

@@ -8,6 +8,9 @@
 #include <wx/timer.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
 #include <chrono>
 #include <future>
 
@@ -36,6 +39,8 @@ public:
     // `before` heads the report (the design checks); the compiler's diagnostics are listed
     // again after it with the block each is about, by the spans of the program's blocks.
     void Start(ktfx::CompileRequest request, std::string before = {}, std::vector<ktfx::SourceSpan> spans = {});
+    // Told the blocks with errors when a compilation ends (none: an empty list).
+    void OnBlocksInError(std::function<void(std::vector<int>)> told) { blocksInError_ = std::move(told); }
     bool Running() const { return future_.valid(); }
     // Asks the compiler's processes to end; the result ("Compilation stopped.") comes as usual.
     void Stop();
@@ -53,6 +58,7 @@ private:
     std::atomic<bool> stop_{false};
     std::string before_;
     std::vector<ktfx::SourceSpan> spans_;
+    std::function<void(std::vector<int>)> blocksInError_;
     std::future<ktfx::CompileResult> future_;
     std::chrono::steady_clock::time_point started_;
     wxTimer timer_;

@@ -126,6 +126,9 @@ MainFrm::MainFrm(const std::string& applicationDirectory, const std::string& use
     SetStatusText("Ready", 0);
     BuildPanes();
     compileRun_ = std::make_unique<CompileRun>(*this, *output_, *prompts_);
+    compileRun_->OnBlocksInError([this](std::vector<int> ids) {
+        canvas_->Flag(std::vector<ShapeId>(ids.begin(), ids.end()));
+    });
     {
         wxIcon icon;
         icon.CopyFromBitmap(wxBitmap(DrawWindowIcon().ConvertToImage().Scale(16, 16)));
@@ -861,6 +864,7 @@ void MainFrm::ReloadLibrary() {
 }
 
 void MainFrm::Generate(bool script) {
+    if (!compileRun_->Running()) canvas_->Flag({});  // the outlines last until the next generation
     GenerateRequest request;
     request.diagram = &document_.Get();
     request.library = &library_;

@@ -192,6 +192,12 @@ void FrameCanvas::Select(const std::vector<ShapeId>& ids) {
     Refresh(false);
 }
 
+void FrameCanvas::Flag(std::vector<ShapeId> ids) {
+    if (ids == flagged_) return;
+    flagged_ = std::move(ids);
+    Refresh(false);
+}
+
 void FrameCanvas::ShowShape(ShapeId id) {
     const Shape* shape = document_.Get().FindShape(id);
     if (!shape) return;
@@ -386,6 +392,7 @@ void FrameCanvas::PaintOn(wxDC& dc) {
     PaintView view;
     view.selection = selection_.Ids();
     view.hover = hover_;
+    view.flagged = flagged_;
     if (drag_ == Drag::Arrow) {
         if (const Shape* source = document_.Get().FindShape(arrowSource_)) {
             view.pendingArrow = true;

@@ -82,6 +82,9 @@ public:
     void Select(const std::vector<ShapeId>& ids);
     // Scrolls so that the shape is in view, with a margin, when it is not already.
     void ShowShape(ShapeId id);
+    // Blocks outlined in red (the last compilation's errors) until the next generation.
+    void Flag(std::vector<ShapeId> ids);
+    const std::vector<ShapeId>& Flagged() const { return flagged_; }
 
     // The dialogs a placement opens; tests replace them. A picker gets the names and gives the
     // chosen name, or nothing when cancelled; the note asker gets the text to start from (a new
@@ -142,6 +145,7 @@ private:
     DiagramDocument::ListenerId documentListener_ = 0;
     std::string armedBlock_;
     ShapeId hover_ = kNoShape;
+    std::vector<ShapeId> flagged_;
     int hoverHandle_ = -1;  // the selection's resize handle under the mouse
 
     Drag drag_ = Drag::None;

@@ -132,6 +132,14 @@ void ShapePainter::Draw(const Diagram& diagram, const PaintView& view, const Box
         if (shape->Kind() == ShapeKind::Line) lines.push_back(shape.get());
     DrawArrows(diagram, lines, view.hover);
 
+    for (ShapeId id : view.flagged) {
+        const Shape* shape = diagram.FindShape(id);
+        if (!shape || shape->Kind() == ShapeKind::Line) continue;
+        UsePen(wxPen(wxColour(220, 30, 30), 3));
+        UseBrush(*wxTRANSPARENT_BRUSH);
+        Rectangle(Grown(ShapeBox(*shape), 3));
+    }
+
     if (const std::optional<Box> frame = SelectionFrame(diagram, view.selection)) {
         wxPen runPen;
 

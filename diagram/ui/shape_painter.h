@@ -23,6 +23,7 @@ struct PaintView {
     Box band;
     bool handleHovered = false;  // the handle under the mouse, filled in the hover colour
     Box hoveredHandle;
+    std::vector<ShapeId> flagged;  // blocks the last compilation found errors in: a red outline
 };
 
 // Draws a diagram onto any wx drawing context in logical (unscaled) coordinates; the caller

@@ -728,9 +728,15 @@ TEST_F(GenerateTest, CompilerMessagesNameTheirBlockAndChooseIt) {
     const std::string pane = CompilationPane();
     ASSERT_NE(pane.find(tied), std::string::npos) << pane;
     const long lineOfTied = long(std::count(pane.begin(), pane.begin() + long(pane.find(tied)), '\n'));
+    EXPECT_EQ(frame.Canvas()->Flagged(), std::vector<ShapeId>{ShapeId(target.shapeId)}) << "outlined in red";
     frame.Canvas()->Select({});
     frame.Output().ChooseBlockOfLine(lineOfTied);
     EXPECT_EQ(frame.Canvas()->Selection(), std::vector<ShapeId>{ShapeId(target.shapeId)});
+    Screenshot("compiler-message-on-block");
+
+    FakeCompiler("Result: 0 errors, 0 warnings\r\n");  // the mistake mended: the next log is clean
+    Command(MainFrm::ID_GENERATE);
+    EXPECT_TRUE(frame.Canvas()->Flagged().empty()) << "the outlines last until the next generation";
 }
 
 TEST_F(GenerateTest, ShowsTheSourceAndTheCompilersVerdict) {
