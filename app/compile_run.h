@@ -8,11 +8,11 @@
 #include <wx/timer.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
-#include <chrono>
-#include <future>
 
 #include "engine/compile.h"
 #include "engine/compiler_messages.h"
