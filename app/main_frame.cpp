@@ -40,6 +40,7 @@
 #include "diagram/ui/frame_canvas.h"
 #include "diagram/ui/new_diagram_dialog.h"
 #include "diagram/ui/shape_painter.h"
+#include "engine/compiler_messages.h"
 #include "engine/generation.h"
 #include "engine/mode_generation.h"
 #include "indicators/ui/indicator_property.h"
@@ -161,6 +162,7 @@ MainFrm::MainFrm(const std::string& applicationDirectory, const std::string& use
 MainFrm::~MainFrm() {
     compileRun_.reset();  // ends a running compiler before the panes it reports to go
     liveSource_.Stop();
+    selection_.Unsubscribe(selectionListener_);
     document_.Unsubscribe(documentListener_);
     panes_.UnInit();
     // The palette arms the canvas, and the canvas follows the document and the selection, which
@@ -363,6 +365,7 @@ void MainFrm::BuildPanes() {
     });
 
     properties_ = std::make_unique<PropertyPanel>(this, document_, selection_);
+    selectionListener_ = selection_.Subscribe([this](const std::vector<ShapeId>&) { HighlightSelectedBlock(); });
     properties_->mayRebuild = [this] { return propertySync_.enabled; };
     properties_->makeIndicatorProperty = [this](const std::string& label, const std::string& value) {
         return new IndicatorProperty(Utf8(label), Utf8(value), paths_.indicatorDatabase, IsMql5(mode_), &propertySync_);
@@ -661,6 +664,7 @@ void MainFrm::OnClose(wxCloseEvent& event) {
     }
     SaveSettings();
     liveSource_.Stop();
+    selection_.Unsubscribe(selectionListener_);
     document_.Unsubscribe(documentListener_);
     Destroy();
 }
@@ -883,11 +887,24 @@ void MainFrm::OnLiveSource(wxTimerEvent&) {
         return;
     }
     try {
-        output_->FollowSource(ktfx::GenerateModeProgram(ktfx::GenerationInputOf(document_.Get()), library_, mode_,
-                                                        false, settings_.sourceIndent));
+        ktfx::BlockList blocks;
+        liveProgram_ = ktfx::GenerateModeProgram(ktfx::GenerationInputOf(document_.Get()), library_, mode_, false,
+                                                 settings_.sourceIndent, &blocks);
+        liveBlocks_ = std::move(blocks);
+        output_->FollowSource(liveProgram_);
+        HighlightSelectedBlock();
     } catch (const std::exception&) {
         // A diagram half drawn (no start block yet, say) keeps the last program; F7 says why.
     }
+}
+
+void MainFrm::HighlightSelectedBlock() {
+    std::vector<std::pair<int, int>> ranges;
+    const std::vector<ShapeId>& selected = selection_.Ids();
+    if (selected.size() == 1)
+        for (const ktfx::SourceSpan& span : ktfx::BlockSpans(liveProgram_, liveBlocks_))
+            if (span.shapeId == int(selected.front())) ranges.push_back({span.first, span.last});
+    output_->HighlightSource(ranges);
 }
 
 void MainFrm::OnCheckDiagram(wxCommandEvent&) {

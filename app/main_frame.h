@@ -224,10 +224,14 @@ private:
     ktfx::BlockSchema library_;
     DiagramDocument document_;
     SelectionModel selection_;
+    SelectionModel::ListenerId selectionListener_ = 0;
     DiagramDocument::ListenerId documentListener_ = 0;
     // The Source Code pane follows the diagram: regenerated a moment after the last change.
     wxTimer liveSource_;
     void OnLiveSource(wxTimerEvent& event);
+    ktfx::BlockList liveBlocks_;     // of the program the Source Code pane shows
+    std::string liveProgram_;
+    void HighlightSelectedBlock();
     wxFileHistory history_;
     wxAuiManager panes_;
 

@@ -21,6 +21,7 @@ OutputPanes::OutputPanes(wxWindow* parent) {
     compilation_->SetBackgroundColour(kPaneBackground);
     source_ = new wxStyledTextCtrl(book_, wxID_ANY);
     StyleMqlEditor(*source_, kPaneBackground, true);
+    source_->MarkerDefine(1, wxSTC_MARK_BACKGROUND, wxNullColour, wxColour(255, 244, 190));
     source_->SetReadOnly(true);
     compilation_->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
         long column = 0, line = 0;
@@ -51,6 +52,22 @@ int OutputPanes::BlockOfLine(const std::string& line) {
 void OutputPanes::ChooseBlockOfLine(long line) {
     const int id = BlockOfLine(std::string(compilation_->GetLineText(line).utf8_str()));
     if (id > 0 && chosen_) chosen_(id);
+}
+
+namespace {
+constexpr int kBlockMarker = 1;  // a background marker on the selected block's lines
+}  // namespace
+
+void OutputPanes::HighlightSource(const std::vector<std::pair<int, int>>& ranges) {
+    source_->MarkerDeleteAll(kBlockMarker);
+    for (const auto& [first, last] : ranges)
+        for (int line = first; line <= last && line > 0; ++line) source_->MarkerAdd(line - 1, kBlockMarker);
+    if (!ranges.empty() && ranges.front().first > 0) {
+        // The function, not the input line, is what the reader wants in view.
+        const int show = ranges.back().first - 1;
+        if (show < source_->GetFirstVisibleLine() || show >= source_->GetFirstVisibleLine() + source_->LinesOnScreen())
+            source_->SetFirstVisibleLine(std::max(0, show - 2));
+    }
 }
 
 void OutputPanes::FollowSource(const std::string& text) {

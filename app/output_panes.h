@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class wxNotebook;
 class wxStyledTextCtrl;
@@ -23,6 +25,9 @@ public:
     void SetSource(const std::string& text);
     // The same, keeping what the reader looks at: the first visible line and the caret stay.
     void FollowSource(const std::string& text);
+    // Marks lines of the source (1-based, inclusive; none when first is 0) and brings the first
+    // into view: the lines the selected block wrote.
+    void HighlightSource(const std::vector<std::pair<int, int>>& ranges);
     void SetReport(const std::string& text);
     void Clear();
 

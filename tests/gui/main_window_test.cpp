@@ -838,6 +838,18 @@ TEST_F(GenerateTest, SourcePaneFollowsTheDiagramAsItIsEdited) {
     settle();
     EXPECT_TRUE(SourcePane() != first) << "the pane did not follow the edit";
     EXPECT_EQ(frame.SourcePane()->GetFirstVisibleLine(), 20);
+
+    // Selecting a block marks the lines it wrote and brings them into view.
+    frame.Canvas()->Select({2});
+    const int marked = frame.SourcePane()->MarkerNext(0, 1 << 1);
+    ASSERT_GE(marked, 0) << "no line marked";
+    const std::string line = std::string(frame.SourcePane()->GetLine(marked).utf8_str());
+    EXPECT_TRUE(line.find("//") != std::string::npos || line.rfind("void ", 0) == 0) << line;
+    EXPECT_LE(frame.SourcePane()->GetFirstVisibleLine(), frame.SourcePane()->MarkerPrevious(999999, 1 << 1));
+    static_cast<wxNotebook*>(frame.SourcePane()->GetParent())->SetSelection(1);
+    Screenshot("live-source-selected-block");
+    frame.Canvas()->Select({});
+    EXPECT_EQ(frame.SourcePane()->MarkerNext(0, 1 << 1), -1);
 }
 
 TEST_F(GenerateTest, ReportsWhatStopsGeneration) {
