@@ -20,11 +20,6 @@ namespace {
 
 const char* const kDescriptionFilter = "HTML Files (*.html)|*.html|Markdown Files (*.md)|*.md";
 
-std::string ProgramKind(int mode) {
-    return std::string(IsIndicatorMode(mode) ? "Custom Indicator" : "Expert Advisor") + " for " +
-           (IsMql5(mode) ? "MetaTrader 5" : "MetaTrader 4");
-}
-
 // The SVG document without its XML prologue, to sit inside an HTML page.
 std::string InlineSvg(const std::string& svg) {
     const auto start = svg.find("<svg");
@@ -41,7 +36,7 @@ void ExportDescriptionWithUI(const DescriptionRequest& request, UserPrompts& pro
 
     ktfx::StrategyDescription description;
     description.title = request.diagramPath.empty() ? "Untitled" : fs::u8path(request.diagramPath).stem().u8string();
-    description.mode = ProgramKind(request.mode);
+    description.mode = ktfx::ProgramKindText(request.mode, false);
     ktfx::BlockList blocks;
     try {
         description.program = ktfx::GenerateModeProgram(ktfx::GenerationInputOf(*request.diagram), *request.library,

@@ -65,15 +65,6 @@ RunData* leftForExit = nullptr;
 
 }  // namespace
 
-namespace {
-
-std::string ProgramKindText(int mode, bool script) {
-    const char* kind = IsIndicatorMode(mode) ? "Custom Indicator" : script ? "Script" : "Expert Advisor";
-    return std::string(kind) + " for " + (IsMql5(mode) ? "MetaTrader 5" : "MetaTrader 4");
-}
-
-}  // namespace
-
 int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool processExits) {
     std::string usageError;
     const GeneratorOptions options = ParseGeneratorOptions(arguments, usageError);
@@ -172,7 +163,7 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
     if (options.describe) {
         ktfx::StrategyDescription description;
         description.title = std::filesystem::u8path(options.diagram).stem().u8string();
-        description.mode = ProgramKindText(mode, options.script);
+        description.mode = ktfx::ProgramKindText(mode, options.script);
         description.blocks = &run->blocks;
         description.program = program;
         const bool html = options.outputFile && (ktco::EndsWithNoCase(*options.outputFile, ".html") ||

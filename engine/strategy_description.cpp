@@ -1,6 +1,7 @@
 #include "engine/strategy_description.h"
 
 #include "ktco/text.h"
+#include "settings/generator_mode.h"
 
 namespace ktfx {
 
@@ -75,6 +76,11 @@ std::size_t CommentStart(const std::string& line) {
 }
 
 }  // namespace
+
+std::string ProgramKindText(int mode, bool script) {
+    const char* kind = vexan::IsIndicatorMode(mode) ? "Custom Indicator" : script ? "Script" : "Expert Advisor";
+    return std::string(kind) + " for " + (vexan::IsMql5(mode) ? "MetaTrader 5" : "MetaTrader 4");
+}
 
 std::vector<ProgramInput> ProgramInputs(const std::string& program) {
     std::vector<ProgramInput> inputs;

@@ -32,6 +32,9 @@ struct StrategyDescription {
     std::string picture;                // HTML: an inline SVG; Markdown: an image file name; may be empty
 };
 
+// "Expert Advisor for MetaTrader 4", "Script for MetaTrader 5", "Custom Indicator for ...".
+std::string ProgramKindText(int mode, bool script);
+
 std::string DescribeStrategy(const StrategyDescription& description, DescriptionFormat format);
 
 }  // namespace ktfx
