@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (bool mql5 : {false, true}) {
         ktfx::OutputSource output;
-        output.SetLimits(std::size_t(1) << 20, std::size_t(4) << 20);  // reached quickly, still far above a block
+        output.SetLimits(std::size_t(64) << 10, std::size_t(256) << 10);  // reached quickly, still far above a block
         ktfx::VariableRegistry registry;
         try {
             block.Generate(output, mql5, registry);
