@@ -24,6 +24,7 @@ void GenerateWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes&
 
     std::string program, before;
     ktfx::BlockList blocks;
+    std::vector<ktfx::SourceSpan> spans;
     try {
         const ktfx::GenerationInput input = ktfx::GenerationInputOf(*request.diagram);
         // The design is checked first: its warnings stay in the Compilation tab above the
@@ -45,14 +46,13 @@ void GenerateWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes&
         }
         frame.SetStatusText("Compilation in progress.", 3);
         program = ktfx::GenerateModeProgram(input, *request.library, request.mode, request.script,
-                                            request.settings->sourceIndent, &blocks);
+                                            request.settings->sourceIndent, &blocks, &spans);
     } catch (...) {
         frame.SetStatusText("Generation failed.", 3);
         prompts.Message(&frame, "ERROR. " + DescribeException(std::current_exception()), "Message");
         return;
     }
     output.SetSource(program);
-    std::vector<ktfx::SourceSpan> spans = ktfx::BlockSpans(program, blocks);
     run.Start(ktfx::CompileRequestFor(*request.settings, request.mode, request.script, request.diagramPath, program),
               std::move(before), std::move(spans));
 }

@@ -887,10 +887,10 @@ void MainFrm::OnLiveSource(wxTimerEvent&) {
         return;
     }
     try {
-        ktfx::BlockList blocks;
+        std::vector<ktfx::SourceSpan> spans;
         liveProgram_ = ktfx::GenerateModeProgram(ktfx::GenerationInputOf(document_.Get()), library_, mode_, false,
-                                                 settings_.sourceIndent, &blocks);
-        liveBlocks_ = std::move(blocks);
+                                                 settings_.sourceIndent, nullptr, &spans);
+        liveSpans_ = std::move(spans);
         output_->FollowSource(liveProgram_);
         HighlightSelectedBlock();
     } catch (const std::exception&) {
@@ -902,7 +902,7 @@ void MainFrm::HighlightSelectedBlock() {
     std::vector<std::pair<int, int>> ranges;
     const std::vector<ShapeId>& selected = selection_.Ids();
     if (selected.size() == 1)
-        for (const ktfx::SourceSpan& span : ktfx::BlockSpans(liveProgram_, liveBlocks_))
+        for (const ktfx::SourceSpan& span : liveSpans_)
             if (span.shapeId == int(selected.front())) ranges.push_back({span.first, span.last});
     output_->HighlightSource(ranges);
 }

@@ -16,6 +16,7 @@
 #include "diagram/selection_model.h"
 #include "diagram/ui/canvas_output.h"
 #include "engine/block_schema.h"
+#include "engine/compiler_messages.h"
 #include "indicators/ui/indicator_property.h"
 #include "settings/generator_mode.h"
 #include "settings/settings.h"
@@ -229,7 +230,7 @@ private:
     // The Source Code pane follows the diagram: regenerated a moment after the last change.
     wxTimer liveSource_;
     void OnLiveSource(wxTimerEvent& event);
-    ktfx::BlockList liveBlocks_;     // of the program the Source Code pane shows
+    std::vector<ktfx::SourceSpan> liveSpans_;  // of the program the Source Code pane shows
     std::string liveProgram_;
     void HighlightSelectedBlock();
     wxFileHistory history_;

@@ -63,8 +63,12 @@ void OutputPanes::HighlightSource(const std::vector<std::pair<int, int>>& ranges
     for (const auto& [first, last] : ranges)
         for (int line = first; line <= last && line > 0; ++line) source_->MarkerAdd(line - 1, kBlockMarker);
     if (!ranges.empty() && ranges.front().first > 0) {
-        // The function, not the input line, is what the reader wants in view.
-        const int show = ranges.back().first - 1;
+        // The function, not an input or an initialisation line, is what the reader wants in
+        // view: the block's longest range.
+        const auto longest = std::max_element(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) {
+            return a.second - a.first < b.second - b.first;
+        });
+        const int show = longest->first - 1;
         if (show < source_->GetFirstVisibleLine() || show >= source_->GetFirstVisibleLine() + source_->LinesOnScreen())
             source_->SetFirstVisibleLine(std::max(0, show - 2));
     }

@@ -14,6 +14,7 @@
 #include "engine/block.h"
 #include "engine/block_schema.h"
 #include "engine/code_emission.h"
+#include "engine/compiler_messages.h"
 #include "engine/output_source.h"
 #include "ktco/heap.h"
 #include "ktco/text.h"
@@ -89,6 +90,27 @@ BENCHMARK(BM_GenerateProgram)
     ->MinTime(3.0)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// The lines each block wrote, found again in its program: done with every regeneration of the
+// Source Code pane, so it adds to BM_GenerateProgram's figure there.
+void BM_BlockSpans(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const BlockList blocks = MakeBlocks(count);
+    BlockSchema schema;
+    schema.SetTemplatePath(TemplatePath());
+    OutputSource out;
+    schema.GenerateProgram(blocks, out, true, false);
+    const std::string text = BlockSchema::Indent(3, out);
+    std::size_t spans = 0;
+    for (auto _ : state) {
+        const auto found = ktfx::BlockSpans(text, blocks, &out);
+        spans = found.size();
+        benchmark::DoNotOptimize(found.data());
+    }
+    state.counters["spans"] = static_cast<double>(spans);
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_BlockSpans)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 
 // Replaces every "~next~" of a text holding range(0) of them; range(1) selects a longer

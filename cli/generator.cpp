@@ -33,7 +33,7 @@ std::optional<GeneratorMode> ModeOfDiagram(const std::string& path) {
 }
 
 int Compile(const GeneratorOptions& options, const Settings& settings, int mode, const std::string& program,
-            const ktfx::BlockList& blocks, std::ostream& out, std::ostream& err) {
+            const std::vector<ktfx::SourceSpan>& spans, std::ostream& out, std::ostream& err) {
     const ktfx::CompileResult result = ktfx::WriteAndCompile(ktfx::CompileRequestFor(
         settings, mode, options.script, options.diagram, program, {options.compiler, options.outputRoot}));
 
@@ -43,7 +43,7 @@ int Compile(const GeneratorOptions& options, const Settings& settings, int mode,
     if (!result.report.empty() && result.report.back() != '\n') out << "\n";
     // Each diagnostic again, with the block whose lines it is about.
     std::vector<ktfx::CompilerMessage> messages = ktfx::ParseCompilerMessages(result.report);
-    ktfx::TieToBlocks(messages, ktfx::BlockSpans(program, blocks), result.sourceFile);
+    ktfx::TieToBlocks(messages, spans, result.sourceFile);
     for (const auto& message : messages) out << ktfx::TiedText(message) << "\n";
     const ktfx::CompileResult::State state = result.state;
     out << ktfx::CompileStateText(state) << "\n";
@@ -58,6 +58,7 @@ struct RunData {
     std::vector<ktfx::Block> read;  // from the skeleton's block texts, as they were read
     Diagram diagram;
     ktfx::BlockList blocks;
+    std::vector<ktfx::SourceSpan> spans;  // the program's lines each block wrote
 };
 
 // Reachable to the end, so leak checkers do not count it.
@@ -154,7 +155,7 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
         }
         program = ktfx::GenerateModeProgram(
             plain ? ktfx::GenerationInputOf(skeleton, &read) : ktfx::GenerationInputOf(diagram), library, mode,
-            options.script, indent, &run->blocks);
+            options.script, indent, &run->blocks, &run->spans);
     } catch (const ktco::ExceptionCo& error) {
         err << "ERROR. " << error.what() << "\n";
         return kGenerationError;
@@ -192,7 +193,7 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
     }
 
     if (!options.compile) return kGenerated;
-    return Compile(options, settings, mode, program, run->blocks, out, err);
+    return Compile(options, settings, mode, program, run->spans, out, err);
 }
 
 }  // namespace vexan

@@ -146,7 +146,11 @@ void BlockSchema::GenerateProgram(const BlockList& blocks, OutputSource& output,
                                   const std::string& templateText) {
     ReserveSections(blocks, output);
     VariableRegistry registry;
-    for (const Block& block : blocks) block.Generate(output, mql5, registry);
+    for (const Block& block : blocks) {
+        const OutputSource::Mark mark = output.MarkSections();
+        block.Generate(output, mql5, registry);
+        output.RecordFragments(mark, block.shapeId);
+    }
     if (script) {
         if (DeclaresInput(output.Globals(), mql5) || DeclaresInput(templateText, mql5))
             output.AddProperties("#property script_show_inputs");

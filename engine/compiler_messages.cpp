@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "ktco/text.h"
 
@@ -42,29 +46,140 @@ bool SameNameNoCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<SourceSpan> BlockSpans(const std::string& program, const BlockList& blocks) {
-    const std::vector<std::string> lines = Lines(program);
-    std::vector<SourceSpan> spans;
+namespace {
+
+// The lines of a program as views into it, without their line ends.
+std::vector<std::string_view> LineViews(const std::string& text) {
+    std::vector<std::string_view> lines;
+    const std::string_view all(text);
+    std::size_t start = 0;
+    while (start < all.size()) {
+        std::size_t end = all.find('\n', start);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view line = all.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string_view TrimmedView(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// The block id an input's comment ends with: "... // Period (RSI Below #3)" gives 3.
+int InputLabelId(std::string_view line) {
+    if (!(StartsWith(line, "input ") || StartsWith(line, "extern ") || StartsWith(line, "sinput ")) ||
+        line.find("//") == std::string_view::npos || line.size() < 3 || line.back() != ')')
+        return 0;
+    const auto hash = line.rfind('#');
+    if (hash == std::string_view::npos || hash + 2 >= line.size()) return 0;
+    int id = 0;
+    for (std::size_t i = hash + 1; i + 1 < line.size(); ++i) {
+        if (line[i] < '0' || line[i] > '9' || id > 100000000) return 0;
+        id = id * 10 + (line[i] - '0');
+    }
+    return id;
+}
+
+// A section text as it reads in the program: the placeholders expanded after the sections
+// went in, then its non-blank lines trimmed.
+std::vector<std::string> FragmentLines(std::string text, const OutputSource& output) {
+    ktco::ReplaceAll(text, "~next~", "");
+    ktco::ReplaceAll(text, "~globalindex~", output.IndexText(0));
+    ktco::ReplaceAll(text, "~globalplots~", output.PlotText(0));
+    std::vector<std::string> lines;
+    for (std::string_view line : LineViews(text)) {
+        line = TrimmedView(line);
+        if (!line.empty()) lines.emplace_back(line);
+    }
+    return lines;
+}
+
+// The first place from `from` where the lines follow one another (blank lines between them
+// allowed, as indentation folds blank runs): the first and last line index, or none.
+std::optional<std::pair<std::size_t, std::size_t>> FindLines(const std::vector<std::string_view>& trimmed,
+                                                             const std::vector<std::string>& lines, std::size_t from) {
+    for (std::size_t first = from; first < trimmed.size(); ++first) {
+        if (trimmed[first] != lines.front()) continue;
+        std::size_t at = first, matched = 1;
+        while (matched < lines.size()) {
+            ++at;
+            while (at < trimmed.size() && trimmed[at].empty()) ++at;
+            if (at >= trimmed.size() || trimmed[at] != lines[matched]) break;
+            ++matched;
+        }
+        if (matched == lines.size()) return std::make_pair(first, at);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<SourceSpan> BlockSpans(const std::string& program, const BlockList& blocks, const OutputSource* output) {
+    const std::vector<std::string_view> lines = LineViews(program);
+    std::vector<std::string_view> trimmed(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) trimmed[i] = TrimmedView(lines[i]);
+
+    std::unordered_map<std::string_view, const Block*> byHead;  // "Rsi3()" of "void Rsi3()"
+    std::unordered_map<int, const Block*> byId;
     for (const Block& block : blocks) {
-        if (block.callName.empty()) continue;
-        const std::string head = "void " + block.callName;
-        const std::string label = "#" + std::to_string(block.shapeId) + ")";
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const std::string line = Trimmed(lines[i]);
-            // An input labelled with the block: "... // Name (Block #id)".
-            const auto comment = line.find("//");
-            if (comment != std::string::npos && ktco::EndsWithNoCase(line, label) &&
-                (line.rfind("input ", 0) == 0 || line.rfind("extern ", 0) == 0 || line.rfind("sinput ", 0) == 0))
-                spans.push_back({block.shapeId, block.name, int(i) + 1, int(i) + 1});
-            if (line != head) continue;
-            // The function runs to the first closing brace back at the left margin.
-            std::size_t end = i + 1;
-            while (end < lines.size() && lines[end] != "}") ++end;
-            spans.push_back({block.shapeId, block.name, int(i) + 1, int(std::min(end, lines.size() - 1)) + 1});
+        byId.emplace(block.shapeId, &block);
+        if (!block.callName.empty()) byHead.emplace(block.callName, &block);
+    }
+    std::vector<SourceSpan> spans;
+    auto add = [&](const Block& block, std::size_t first, std::size_t last) {
+        spans.push_back({block.shapeId, block.name, int(first) + 1, int(last) + 1});
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = trimmed[i];
+        if (const int id = InputLabelId(line)) {
+            const auto block = byId.find(id);
+            if (block != byId.end()) add(*block->second, i, i);
+            continue;
+        }
+        if (!StartsWith(line, "void ")) continue;
+        const auto block = byHead.find(line.substr(5));
+        if (block == byHead.end()) continue;
+        // The function runs to the first closing brace back at the left margin.
+        std::size_t end = i + 1;
+        while (end < lines.size() && lines[end] != "}") ++end;
+        add(*block->second, i, std::min(end, lines.size() - 1));
+    }
+    if (output) {
+        // Each section's fragments stand in the program in the order they were added.
+        std::size_t cursor[5] = {};
+        for (const OutputSource::Fragment& fragment : output->Fragments()) {
+            const auto block = byId.find(fragment.shapeId);
+            if (block == byId.end()) continue;
+            const std::vector<std::string> text = FragmentLines(
+                output->SectionText(fragment.section).substr(fragment.begin, fragment.end - fragment.begin), *output);
+            if (text.empty()) continue;
+            std::size_t& from = cursor[int(fragment.section)];
+            const auto found = FindLines(trimmed, text, from);
+            if (!found) continue;
+            add(*block->second, found->first, found->second);
+            from = found->second + 1;
         }
     }
-    std::sort(spans.begin(), spans.end(), [](const SourceSpan& a, const SourceSpan& b) { return a.first < b.first; });
-    return spans;
+    std::sort(spans.begin(), spans.end(), [](const SourceSpan& a, const SourceSpan& b) {
+        return a.first != b.first ? a.first < b.first : a.last > b.last;
+    });
+    // An input is also in its block's globals: one span for lines already covered.
+    std::vector<SourceSpan> merged;
+    for (SourceSpan& span : spans) {
+        if (!merged.empty() && merged.back().shapeId == span.shapeId && span.first <= merged.back().last + 1) {
+            merged.back().last = std::max(merged.back().last, span.last);
+            continue;
+        }
+        merged.push_back(std::move(span));
+    }
+    return merged;
 }
 
 std::vector<CompilerMessage> ParseCompilerMessages(const std::string& log) {

@@ -1,13 +1,14 @@
 #pragma once
 
 // MetaEditor's messages tied to the blocks they come from: the lines of the generated program
-// each block wrote (its function and its inputs), and the log's "file(line,col) : error NNN:
+// each block wrote, and the log's "file(line,col) : error NNN:
 // text" lines read against them.
 
 #include <string>
 #include <vector>
 
 #include "engine/block_schema.h"
+#include "engine/output_source.h"
 
 namespace ktfx {
 
@@ -19,9 +20,11 @@ struct SourceSpan {
     int last = 0;
 };
 
-// The function of every block that has one, and the input declarations labelled with the
-// block's "#id", in the program's order.
-std::vector<SourceSpan> BlockSpans(const std::string& program, const BlockList& blocks);
+// The function of every block that has one, the input declarations labelled with the block's
+// "#id" and, given the generation's output, the lines each block added to the properties,
+// globals, locals, initialisation and de-initialisation; in the program's order.
+std::vector<SourceSpan> BlockSpans(const std::string& program, const BlockList& blocks,
+                                   const OutputSource* output = nullptr);
 
 struct CompilerMessage {
     std::string file;

@@ -218,13 +218,15 @@ void ApplyBlockTexts(vexan::Diagram& diagram, const std::vector<std::pair<int, s
 }
 
 std::string GenerateSource(const GenerationInput& diagram, const std::string& templateText, bool mql5, bool script,
-                           int indentWidth, BlockList* blocks) {
+                           int indentWidth, BlockList* blocks, std::vector<SourceSpan>* spans) {
     BlockList local;
     BlockList& collected = blocks ? *blocks : local;
     CollectBlocks(diagram, collected);
     OutputSource output;
     BlockSchema::GenerateProgram(collected, output, mql5, script, templateText);
-    return BlockSchema::Indent(indentWidth, output);
+    std::string program = BlockSchema::Indent(indentWidth, output);
+    if (spans) *spans = BlockSpans(program, collected, &output);
+    return program;
 }
 
 }  // namespace ktfx

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/block_schema.h"
+#include "engine/compiler_messages.h"
 
 namespace vexan {
 class Diagram;
@@ -59,8 +60,8 @@ void ApplyBlockTexts(vexan::Diagram& diagram, const std::vector<std::pair<int, s
 
 // Collect, generate from the template text and indent: the exact program text of the Source
 // Code pane. Reads no file. The collected blocks go into blocks when given (the caller decides
-// when they are freed).
+// when they are freed), and the lines each block wrote into spans.
 std::string GenerateSource(const GenerationInput& diagram, const std::string& templateText, bool mql5, bool script,
-                           int indentWidth, BlockList* blocks = nullptr);
+                           int indentWidth, BlockList* blocks = nullptr, std::vector<SourceSpan>* spans = nullptr);
 
 }  // namespace ktfx

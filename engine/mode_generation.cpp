@@ -11,10 +11,10 @@ void LoadModeLibrary(BlockSchema& library, const std::string& userDirectory, int
 }
 
 std::string GenerateModeProgram(const GenerationInput& diagram, const BlockSchema& library, int mode, bool script,
-                                int indentWidth, BlockList* blocks) {
+                                int indentWidth, BlockList* blocks, std::vector<SourceSpan>* spans) {
     const bool mql5 = vexan::IsMql5(mode);
     return GenerateSource(diagram, ReadProgramTemplate(library.TemplatePath(), mql5, script), mql5, script, indentWidth,
-                          blocks);
+                          blocks, spans);
 }
 
 CompileRequest CompileRequestFor(const vexan::Settings& settings, int mode, bool script, const std::string& diagramPath,

@@ -19,7 +19,7 @@ void LoadModeLibrary(BlockSchema& library, const std::string& userDirectory, int
 
 // Reads the library's template as the mode and command need it and generates the program.
 std::string GenerateModeProgram(const GenerationInput& diagram, const BlockSchema& library, int mode, bool script,
-                                int indentWidth, BlockList* blocks = nullptr);
+                                int indentWidth, BlockList* blocks = nullptr, std::vector<SourceSpan>* spans = nullptr);
 
 // What the command line may set instead of the settings.
 struct CompileOverrides {

@@ -45,6 +45,38 @@ void OutputSource::Reserve(std::size_t properties, std::size_t prebody, std::siz
     postbody_.reserve(postbody_.size() + postbody);
 }
 
+const std::string& OutputSource::SectionText(Section section) const {
+    switch (section) {
+        case Section::Properties: return properties_;
+        case Section::Globals: return globals_;
+        case Section::Locals: return locals_;
+        case Section::Prebody: return prebody_;
+        case Section::Postbody: break;
+    }
+    return postbody_;
+}
+
+namespace {
+
+constexpr OutputSource::Section kMappedSections[] = {OutputSource::Section::Properties, OutputSource::Section::Globals,
+                                                     OutputSource::Section::Locals, OutputSource::Section::Prebody,
+                                                     OutputSource::Section::Postbody};
+
+}  // namespace
+
+OutputSource::Mark OutputSource::MarkSections() const {
+    Mark mark{};
+    for (const Section section : kMappedSections) mark.sizes[int(section)] = SectionText(section).size();
+    return mark;
+}
+
+void OutputSource::RecordFragments(const Mark& before, int shapeId) {
+    for (const Section section : kMappedSections) {
+        const std::size_t begin = before.sizes[int(section)], end = SectionText(section).size();
+        if (end > begin) fragments_.push_back({section, begin, end, shapeId});
+    }
+}
+
 std::string OutputSource::IndexText(int k) const { return ktco::IntToText(static_cast<long long>(indexBase_) + k); }
 
 std::string OutputSource::PlotText(int k) const { return ktco::IntToText(static_cast<long long>(plotBase_) + k); }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace ktfx {
 
@@ -61,6 +62,23 @@ public:
     int PlotBase() const { return plotBase_; }
     int HandleCounter() const { return handleCounter_; }
 
+    // Where each block's lines went: the text a block added to a section, as offsets into
+    // that section. The body is left out (a block's function is found by its name).
+    enum class Section { Properties, Globals, Locals, Prebody, Postbody };
+    struct Fragment {
+        Section section;
+        std::size_t begin;
+        std::size_t end;
+        int shapeId;
+    };
+    struct Mark {
+        std::size_t sizes[5];
+    };
+    Mark MarkSections() const;
+    void RecordFragments(const Mark& before, int shapeId);  // what was added since the mark
+    const std::vector<Fragment>& Fragments() const { return fragments_; }
+    const std::string& SectionText(Section section) const;
+
     const std::string& Text() const { return text_; }
     std::string& Text() { return text_; }
     void SetText(std::string text) { text_ = std::move(text); }
@@ -80,6 +98,7 @@ private:
     int plotBase_ = 0;
     int handleCounter_ = 0;
     std::map<std::string, std::string> handles_;  // creation text -> handle name
+    std::vector<Fragment> fragments_;
 };
 
 }  // namespace ktfx

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
+
+#include "engine/generation.h"
 
 namespace {
 
@@ -48,6 +51,81 @@ TEST(CompilerMessages, TiedToTheLinesEachBlockWrote) {
                   "line 10: error 1: elsewhere",            // another file
               }),
               texts);
+}
+
+// Lines a block added outside its function (properties, globals, initialisation and
+// de-initialisation) are its own too; two copies of one block each own their copy of a line.
+TEST(CompilerMessages, SectionsOutsideTheFunctionBelongToTheirBlock) {
+    std::deque<std::string> texts;
+    ktfx::GenerationInput input;
+    auto add = [&](const ktfx::Block& block, ktfx::GenerationShape::Role role) {
+        texts.push_back(block.ToText());
+        ktfx::GenerationShape shape;
+        shape.role = role;
+        shape.id = int(texts.size());
+        shape.blockText = &texts.back();
+        input.shapes.push_back(shape);
+    };
+    ktfx::Block start;
+    start.name = "On Every Tick", start.id = "OnTick", start.body = {"~next~"};
+    add(start, ktfx::GenerationShape::Role::Start);
+    ktfx::Block timer;
+    timer.name = "Timer", timer.id = "Timer", timer.type = ktfx::BlockType::Utility;
+    timer.properties = {"#property description \"timed\""};
+    timer.prebody = {"EventSetTimer(~Seconds~);"};
+    timer.postbody = {"EventKillTimer();"};
+    timer.body = {"Print(\"tick\");", "~next~"};
+    ktfx::Param seconds;
+    seconds.id = "Seconds", seconds.name = "Seconds", seconds.scope = ktfx::ParamScope::External, seconds.value = "60";
+    timer.params = {seconds};
+    add(timer, ktfx::GenerationShape::Role::Block);
+    add(timer, ktfx::GenerationShape::Role::Block);
+    input.arrows = {{1, 2}, {2, 3}};
+
+    std::vector<ktfx::SourceSpan> spans;
+    const std::string program = ktfx::GenerateSource(
+        input,
+        "~properties~\r\n~globals~\r\n~locals~\r\nint OnInit()\r\n{\r\n~prebody~\r\nreturn(INIT_SUCCEEDED);\r\n}"
+        "\r\nvoid OnDeinit(const int reason)\r\n{\r\n~postbody~\r\n}\r\nvoid OnTick()\r\n{\r\n~maincall~\r\n}"
+        "\r\n~body~\r\n",
+        false, false, 3, nullptr, &spans);
+    // Each line of the program with the block that wrote it.
+    std::vector<std::string> lines;
+    std::size_t start_ = 0;
+    while (start_ < program.size()) {
+        const auto end = program.find("\r\n", start_);
+        lines.push_back(program.substr(start_, end - start_));
+        start_ = end + 2;
+    }
+    std::vector<std::string> owned;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        int owner = 0;
+        for (const auto& span : spans)
+            if (int(i) + 1 >= span.first && int(i) + 1 <= span.last) owner = span.shapeId;
+        if (owner != 0 && lines[i].find_first_not_of(" {}") != std::string::npos)
+            owned.push_back(std::to_string(owner) + ": " + lines[i].substr(lines[i].find_first_not_of(' ')));
+    }
+    EXPECT_EQ((std::vector<std::string>{
+                  "2: #property description \"timed\"",
+                  "3: #property description \"timed\"",
+                  "2: // Timer #2",
+                  "2: extern int Seconds2 = 60; // Seconds (Timer #2)",
+                  "3: // Timer #3",
+                  "3: extern int Seconds3 = 60; // Seconds (Timer #3)",
+                  "2: EventSetTimer(Seconds2);",
+                  "3: EventSetTimer(Seconds3);",
+                  "2: EventKillTimer();",
+                  "3: EventKillTimer();",
+                  "1: void OnTick1()",
+                  "1: Timer2();",
+                  "2: void Timer2()",
+                  "2: Print(\"tick\");",
+                  "2: Timer3();",
+                  "3: void Timer3()",
+                  "3: Print(\"tick\");",
+              }),
+              owned)
+        << program;
 }
 
 }  // namespace

@@ -1073,12 +1073,16 @@ TEST_F(MainWindowTest, ModeSelectorAsksAndNeverLosesUnsavedChanges) {
         ASSERT_EQ(script_->messages.size(), c.confirm ? 2u : 1u);
         EXPECT_EQ(script_->messages[0].text, "Changing of Generator mode will close current diagram.");
         EXPECT_EQ(script_->messages[0].caption, "Information");
-        if (c.confirm) EXPECT_EQ(script_->messages[1].text, kSaveQuestion);
+        if (c.confirm) {
+            EXPECT_EQ(script_->messages[1].text, kSaveQuestion);
+        }
         EXPECT_EQ(frame.Mode(), c.switched ? 2 : 0);
         EXPECT_EQ(frame.ModeSelector()->GetSelection(), c.switched ? 2 : 0);
         EXPECT_EQ(frame.Document().Get().ShapeCount(), c.switched ? 0u : 5u);
         EXPECT_EQ(Status(2), c.switched ? "Mode: EA and Script - MT5" : "Mode: EA and Script - MT4");
-        if (c.save == Choice::Save) EXPECT_EQ(LoadDiagram(Path("kept-asked.ea4")).ShapeCount(), 5u);  // in its mode
+        if (c.save == Choice::Save) {
+            EXPECT_EQ(LoadDiagram(Path("kept-asked.ea4")).ShapeCount(), 5u);  // in its mode
+        }
         script_->saveChoice = Choice::DontSave;
         CloseWindow();
     }
