@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "embedded_headers.h"
+#include "mql_rewrite.h"
 
 namespace {
 
@@ -1136,7 +1137,28 @@ int Usage(int code) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace mqlcheck {
+
+Rewritten RewriteMql(std::string src, bool mql5, const std::string& displayPath) {
+  Rewritten result;
+  if (src.size() >= 3 && (unsigned char)src[0] == 0xEF && (unsigned char)src[1] == 0xBB && (unsigned char)src[2] == 0xBF)
+    src = "   " + src.substr(3);
+  std::vector<Diag> diags;
+  std::vector<Tok> toks = Lexer(src, diags).Run();
+  if (diags.empty()) CheckStructure(toks, diags);
+  std::vector<std::string> headers;
+  if (diags.empty()) {
+    Rewriter rw(toks, mql5, diags);
+    rw.Run();
+    headers = rw.headers();
+    result.handlers = rw.handlers();
+  }
+  for (const Diag& d : diags) result.errors.push_back({d.line, d.message});
+  if (diags.empty()) result.cpp = BuildCpp(toks, mql5, headers, result.handlers, displayPath).text;
+  return result;
+}
+
+int MqlCheckMain(int argc, char** argv) {
   int lang = 0;  // 4 or 5
   bool emit = false;
   std::string cxx = std::getenv("MQLCHECK_CXX") ? std::getenv("MQLCHECK_CXX") : "g++";
@@ -1263,3 +1285,5 @@ int main(int argc, char** argv) {
   report(found);
   return 1;
 }
+
+}  // namespace mqlcheck
