@@ -57,10 +57,16 @@ MQ_STRING_OP(bool, <=)
 MQ_STRING_OP(bool, >=)
 #undef MQ_STRING_OP
 
+// The sizes of a declared array, T a[N][M] (-1: the dynamic first dimension).
+struct mq_dims {
+  mq_dims(int first, int second = 0, int third = 0, int fourth = 0);
+};
+
 // Arrays: T a[], T a[N] and T &a[] all become mq_array<T>.
 template <class T> class mq_array {
  public:
   mq_array();
+  mq_array(mq_dims sizes);
   mq_array(std::initializer_list<T> values);
   T& operator[](int i);
   const T& operator[](int i) const;

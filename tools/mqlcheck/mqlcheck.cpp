@@ -396,13 +396,22 @@ class Rewriter {
       if (!IsIdent(a)) continue;
       if (!stars[d].empty()) pointers_.insert(t_[a].text);
       size_t b = a + 1;
+      std::string sizes;
+      bool fixed = false;
       while (Is(b, "[")) {
         size_t c = Match(b);
         if (c >= decls[d].second) break;
         dims[d]++;
+        std::string size;
+        for (size_t x = b + 1; x < c; x++) size += Text(x) + " ";
+        fixed = fixed || !size.empty();
+        sizes += (sizes.empty() ? "" : ", ") + (size.empty() ? std::string("-1") : size);
         for (size_t x = b; x <= c; x++) Drop(x);
         b = c + 1;
       }
+      // A variable's fixed sizes go with it (a program run needs them); a list initialiser
+      // gives the size itself.
+      if (split && fixed && !Is(b, "=")) t_[a].post += "{mq_dims(" + sizes + ")}";
       if (dims[d]) anyArray = true;
     }
     if (!anyArray) return;
