@@ -130,8 +130,8 @@ const int ERR_OBJECT_ALREADY_EXISTS = 4200;
 const int ERR_OBJECT_DOES_NOT_EXIST = 4202;
 
 // Predefined variables.
-extern const double Ask;
-extern const double Bid;
+extern MQ_RO double Ask;
+extern MQ_RO double Bid;
 // Bars, Digits and Point are variables and functions at once in MQL4.
 struct mq_bars_t {
   operator int() const;
@@ -149,16 +149,16 @@ struct mq_point_t {
 extern const mq_bars_t Bars;
 extern const mq_digits_t Digits;
 extern const mq_point_t Point;
-extern const mq_array<double> Open;
-extern const mq_array<double> High;
-extern const mq_array<double> Low;
-extern const mq_array<double> Close;
-extern const mq_array<datetime> Time;
-extern const mq_array<long> Volume;
-extern const string _Symbol;
-extern const int _Period;
-extern const int _Digits;
-extern const double _Point;
+extern MQ_RO mq_array<double> Open;
+extern MQ_RO mq_array<double> High;
+extern MQ_RO mq_array<double> Low;
+extern MQ_RO mq_array<double> Close;
+extern MQ_RO mq_array<datetime> Time;
+extern MQ_RO mq_array<long> Volume;
+extern MQ_RO string _Symbol;
+extern MQ_RO int _Period;
+extern MQ_RO int _Digits;
+extern MQ_RO double _Point;
 extern int _LastError;
 extern const bool _StopFlag;
 extern const int _UninitReason;
@@ -274,7 +274,11 @@ ushort StringGetChar(string string_value, int pos);
 string StringSetChar(string string_var, int pos, ushort value);
 string StringTrimLeft(string text);
 string StringTrimRight(string text);
+#ifdef MQ_RUN
+template <class... A> string StringConcatenate(const A&... args) { MQ_PRINTABLE(A); return mq_join(args...); }
+#else
 template <class... A> string StringConcatenate(const A&... args) { MQ_PRINTABLE(A); return string(); }
+#endif
 
 // Series access.
 typedef mq_enum<ENUM_TIMEFRAMES> mq_tf;
@@ -367,10 +371,15 @@ double iStochastic(string symbol, mq_tf timeframe, int Kperiod, int Dperiod, int
                    mq_enum<ENUM_STO_PRICE> price_field, mq_line mode, int shift);
 double iWPR(string symbol, mq_tf timeframe, int period, int shift);
 // iCustom(symbol, timeframe, name, inputs..., mode, shift)
+#ifdef MQ_RUN
+// Other programs' indicators do not run here: a program that calls one is told so by name.
+template <class... A> double iCustom(string symbol, mq_tf timeframe, string name, const A&... inputs_mode_shift);
+#else
 template <class... A> double iCustom(string symbol, mq_tf timeframe, string name, const A&... inputs_mode_shift) {
   static_assert(sizeof...(A) >= 2, "iCustom needs the buffer index (mode) and the bar shift after the inputs");
   return 0;
 }
+#endif
 
 // Custom indicators.
 void IndicatorBuffers(int count);
@@ -414,3 +423,7 @@ bool ObjectSetFiboDescription(string object_name, int index, string text);
 string ObjectGetFiboDescription(string object_name, int index);
 
 template <class F> using mq_handler_OnTradeTransaction = std::false_type;  // no such event in MQL4
+
+#ifdef MQ_RUN
+#include "mq_run_mql4.h"
+#endif

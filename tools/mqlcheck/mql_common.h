@@ -21,6 +21,12 @@ extern const mq_null_t mq_null;
 #define NULL mq_null
 
 class string;
+// Read-only for the program; the runtime of a program run updates them on every tick.
+#ifdef MQ_RUN
+#define MQ_RO
+#else
+#define MQ_RO const
+#endif
 // Numbers, enumerations and values that convert to numbers (Bars in MQL4, API enum wrappers).
 template <class T> struct mq_is_number
     : std::integral_constant<bool, std::is_arithmetic<T>::value || std::is_enum<T>::value ||
@@ -30,6 +36,9 @@ template <class T> using mq_if_number = typename std::enable_if<mq_is_number<T>:
 template <class T>
 using mq_if_plain_number = typename std::enable_if<std::is_arithmetic<T>::value || std::is_enum<T>::value, int>::type;
 
+#ifdef MQ_RUN
+#include "mq_run_core.h"
+#else
 // MQL strings. Numbers and strings convert into each other implicitly (MQL warns); the
 // templates below keep `s + 1` a concatenation instead of an ambiguous call.
 class string {
@@ -80,6 +89,7 @@ template <class E> struct mq_enum {
   template <class T, typename std::enable_if<std::is_arithmetic<T>::value, int>::type = 0> mq_enum(T value);
   operator E() const;
 };
+#endif  // MQ_RUN
 
 template <class T> struct mq_printable
     : std::integral_constant<bool, mq_is_number<T>::value ||
@@ -90,12 +100,14 @@ template <class T, class... A> struct mq_all_printable<T, A...>
     : std::integral_constant<bool, mq_printable<typename std::decay<T>::type>::value && mq_all_printable<A...>::value> {};
 
 #define MQ_PRINTABLE(A) static_assert(mq_all_printable<A...>::value, "this argument cannot be printed (only numbers, strings, enumerations)")
+#ifndef MQ_RUN
 template <class... A> void Print(const A&... args) { MQ_PRINTABLE(A); }
 template <class... A> void Alert(const A&... args) { MQ_PRINTABLE(A); }
 template <class... A> void Comment(const A&... args) { MQ_PRINTABLE(A); }
 template <class... A> void PrintFormat(string format, const A&... args) { MQ_PRINTABLE(A); }
 template <class... A> string StringFormat(string format, const A&... args) { MQ_PRINTABLE(A); return string(); }
 template <class... A> uint FileWrite(int handle, const A&... args) { MQ_PRINTABLE(A); return 0; }
+#endif
 
 // Predefined macros and constants.
 #define __DATE__ ((datetime)0)
@@ -716,3 +728,7 @@ using mq_handler_OnCalculate =
                       const mq_array<double>&, const mq_array<double>&, const mq_array<long>&, const mq_array<long>&,
                       const mq_array<int>&),
               int (*)(int, int, int, const mq_array<double>&)>;
+
+#ifdef MQ_RUN
+#include "mq_run_templates.h"
+#endif

@@ -1,0 +1,85 @@
+// Between the MQL side of a program run (the program and the MQL built-ins, compiled against
+// the MQL declarations) and the simulation side (the standard library, bars, broker). Only
+// plain types cross: the two sides cannot share headers, since MQL names clash with C's.
+#pragma once
+
+namespace mq_bridge {
+
+// ---- Implemented by the simulation side.
+
+// A critical runtime error at an MQL line: recorded, then the program stops, as in MetaTrader.
+[[noreturn]] void ArrayOutOfRange(const char* file, int line, long long index, int size);
+// A runtime fault that MetaTrader lets pass but a trader must know of (recorded, the run goes on).
+void Fault(const char* kind, const char* file, int line, const char* message);
+
+// Print (0), Alert (1), Comment (2), the terminal's own messages (3).
+void Journal(int kind, const char* text, int size);
+
+// The chart: bars up to the current one, which is still forming (0 = oldest).
+struct BarData {
+    long long time;
+    double open, high, low, close;
+    long long tickVolume;
+    int spread;
+};
+int BarCount();
+BarData BarAt(int index);
+long long CurrentTime();  // of the current tick
+double CurrentBid();
+double CurrentAsk();
+int PeriodMinutes();
+
+// The symbol and the account (plain copies of the simulation's figures).
+struct SymbolData {
+    const char* name;
+    int digits;
+    double point, tickSize, tickValue, contractSize, volumeMin, volumeMax, volumeStep;
+    int stopsLevel, freezeLevel, spread;
+    double swapLong, swapShort;
+    bool tradeAllowed;
+    const char* currencyBase;
+    const char* currencyProfit;
+};
+SymbolData Symbol();
+struct AccountData {
+    double balance, equity, margin, freeMargin, marginLevel, profit, credit;
+    int leverage;
+    long long login;
+    bool hedging;
+    double marginCallLevel, stopOutLevel;
+    const char* currency;
+    const char* name;
+    const char* server;
+    const char* company;
+};
+AccountData Account();
+bool StopRequested();  // IsStopped(): the run is ending
+
+// printf-style formatting of MQL values (PrintFormat, StringFormat).
+struct FormatArg {
+    int kind;  // 0 signed, 1 unsigned, 2 double, 3 text
+    long long i;
+    double d;
+    const char* s;
+    int n;
+};
+// The formatted text into out (capacity bytes, zero-terminated); returns its full length.
+int Format(const char* format, int formatSize, const FormatArg* args, int count, char* out, int capacity);
+
+// ---- Implemented by the MQL side.
+
+// The event handlers a program defines (null when it has none) and its kind.
+struct Program {
+    int kind;  // 0 Expert Advisor, 1 script, 2 indicator
+    int (*init)();
+    void (*deinit)(int reason);
+    void (*tick)();
+    void (*start)();
+    void (*timer)();
+    int (*calculate)(int ratesTotal, int prevCalculated);  // indicators, through the language's arrays
+};
+Program RegisteredProgram();
+// Brings the language's predefined variables and series up to the current tick.
+void BeforeEvent();
+
+}  // namespace mq_bridge

@@ -1,0 +1,359 @@
+#include "runner.h"
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "embedded_runtime.h"
+#include "ktco/app_execute.h"
+#include "ktco/exception_co.h"
+#include "mql_rewrite.h"
+
+namespace fs = std::filesystem;
+
+namespace vxrun {
+
+namespace {
+
+std::uint64_t Fnv(const std::string& text, std::uint64_t hash = 1469598103934665603ull) {
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+}
+
+std::string Hex(std::uint64_t value) {
+    char buffer[17];
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(value));
+    return buffer;
+}
+
+fs::path CacheRoot(const RunOptions& options) {
+    if (!options.cacheDir.empty()) return fs::u8path(options.cacheDir);
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return fs::u8path(xdg) / "vexan" / "run";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::u8path(home) / ".cache" / "vexan" / "run";
+    return fs::temp_directory_path() / "vexan-run-cache";
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out) throw ktco::ExceptionCo("cannot write " + path.u8string());
+}
+
+// Which runtime sources a language needs: its own and the shared ones.
+bool SourceFor(const std::string& name, bool mql5) {
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".cpp") != 0) return false;
+    if (name.rfind("rt_mql4", 0) == 0) return !mql5;
+    if (name.rfind("rt_mql5", 0) == 0) return mql5;
+    return true;
+}
+
+struct Built {
+    bool ok = false;
+    std::string output;
+};
+
+Built RunCompiler(const std::string& compiler, const std::vector<std::string>& arguments) {
+    ktco::AppExecute execute;
+    execute.SetEnvironment("LC_ALL", "C");
+    Built built;
+    built.ok = execute.Run(compiler, arguments, built.output, std::chrono::minutes(5));
+    if (execute.LastOutcome() == ktco::AppExecute::Outcome::NotStarted)
+        built.output = "cannot run " + compiler + " (install g++)";
+    return built;
+}
+
+const std::vector<std::string> kCompileFlags = {"-std=c++17", "-O1", "-g", "-DMQ_RUN", "-w"};
+
+// The runtime of a language, compiled once into the cache: its object files.
+std::vector<fs::path> BuildRuntime(const fs::path& root, bool mql5, const std::string& compiler, std::string& error) {
+    std::string all = compiler;
+    for (const EmbeddedFile* file = kEmbeddedRuntime; file->name; ++file)
+        all += std::string(file->name) + std::string(file->data, file->size);
+    const fs::path dir = root / ("runtime-" + Hex(Fnv(all)) + (mql5 ? "-mql5" : "-mql4"));
+    std::vector<fs::path> objects;
+    if (!fs::exists(dir / "complete")) {
+        // Built aside and moved in at once, so two runs at the same time never see half of it.
+        const fs::path work = root / ("building-" + std::to_string(::getpid()) + "-" + Hex(Fnv(dir.u8string())));
+        fs::remove_all(work);
+        for (const EmbeddedFile* file = kEmbeddedRuntime; file->name; ++file)
+            WriteFile(work / fs::u8path(file->name), std::string(file->data, file->size));
+        for (const EmbeddedFile* file = kEmbeddedRuntime; file->name; ++file) {
+            if (!SourceFor(file->name, mql5)) continue;
+            std::vector<std::string> arguments = kCompileFlags;
+            const fs::path source = work / fs::u8path(file->name);
+            fs::path object = source;
+            object.replace_extension(".o");
+            arguments.insert(arguments.end(),
+                             {"-I", work.u8string(), "-c", source.u8string(), "-o", object.u8string()});
+            const Built built = RunCompiler(compiler, arguments);
+            if (!built.ok) {
+                error = "the runtime did not compile (" + std::string(file->name) + "):\n" + built.output;
+                fs::remove_all(work);
+                return {};
+            }
+        }
+        WriteFile(work / "complete", "");
+        std::error_code ignored;
+        fs::rename(work, dir, ignored);
+        if (ignored) fs::remove_all(work);  // another run got there first
+    }
+    for (const EmbeddedFile* file = kEmbeddedRuntime; file->name; ++file) {
+        if (!SourceFor(file->name, mql5)) continue;
+        fs::path object = dir / fs::u8path(file->name);
+        object.replace_extension(".o");
+        objects.push_back(object);
+    }
+    return objects;
+}
+
+// "undefined reference to `OrderSend(string, ...)'" names a built-in the runtime lacks.
+std::vector<std::string> MissingBuiltins(const std::string& output) {
+    std::set<std::string> names;
+    static const std::regex reference("undefined reference to `([^'(<]+)");
+    for (std::sregex_iterator it(output.begin(), output.end(), reference), end; it != end; ++it) {
+        std::string name = (*it)[1].str();
+        const auto scope = name.rfind("::");
+        if (scope != std::string::npos) name = name.substr(scope + 2);
+        names.insert(name);
+    }
+    return {names.begin(), names.end()};
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const auto tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    return fields;
+}
+
+double Number(const std::string& text) {
+    try {
+        return std::stod(text);
+    } catch (...) {
+        return 0;
+    }
+}
+
+void ReadResults(const std::string& text, RunResult& result) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> f = Fields(line);
+        const std::string& kind = f[0];
+        if (kind == "bar" && f.size() >= 6) {
+            result.bars.push_back({std::int64_t(Number(f[1])), Number(f[2]), Number(f[3]), Number(f[4]), Number(f[5])});
+        } else if (kind == "equity" && f.size() >= 4) {
+            result.equity.push_back({std::int64_t(Number(f[1])), Number(f[2]), Number(f[3])});
+        } else if (kind == "journal" && f.size() >= 4) {
+            result.journal.push_back({f[1], std::int64_t(Number(f[2])), f[3]});
+        } else if (kind == "fault" && f.size() >= 6) {
+            result.faults.push_back({f[1], f[2], int(Number(f[3])), std::int64_t(Number(f[4])), f[5]});
+        } else if (kind == "trade" && f.size() >= 12) {
+            RunTrade trade;
+            trade.ticket = std::int64_t(Number(f[1])), trade.type = int(Number(f[2])), trade.lots = Number(f[3]);
+            trade.openTime = std::int64_t(Number(f[4])), trade.openPrice = Number(f[5]);
+            trade.closeTime = std::int64_t(Number(f[6])), trade.closePrice = Number(f[7]);
+            trade.sl = Number(f[8]), trade.tp = Number(f[9]), trade.profit = Number(f[10]);
+            trade.reason = int(Number(f[11]));
+            result.trades.push_back(trade);
+        } else if (kind == "open" && f.size() >= 10) {
+            RunTrade trade;
+            trade.open = true;
+            trade.ticket = std::int64_t(Number(f[1])), trade.type = int(Number(f[2])), trade.lots = Number(f[3]);
+            trade.openTime = std::int64_t(Number(f[4])), trade.openPrice = Number(f[5]);
+            trade.sl = Number(f[6]), trade.tp = Number(f[7]), trade.profit = Number(f[8]);
+            result.trades.push_back(trade);
+        } else if (kind == "end" && f.size() >= 4) {
+            result.ending = f[1];
+            result.balance = Number(f[2]);
+            result.equity_ = Number(f[3]);
+        }
+    }
+}
+
+// UBSan's "FILE:LINE:COL: runtime error: division by zero": MetaTrader's "zero divide".
+void ReadSanitizerFaults(const std::string& output, RunResult& result) {
+    static const std::regex error("([^\\n:]+):([0-9]+):[0-9]+: runtime error: ([^\\n]+)");
+    for (std::sregex_iterator it(output.begin(), output.end(), error), end; it != end; ++it) {
+        RunFault fault;
+        fault.file = (*it)[1].str();
+        fault.line = std::stoi((*it)[2].str());
+        fault.message = (*it)[3].str();
+        fault.kind = fault.message.find("division by zero") != std::string::npos ? "zero divide" : "runtime error";
+        fault.time = result.bars.empty() ? 0 : (result.equity.empty() ? 0 : result.equity.back().time);
+        result.faults.push_back(fault);
+    }
+}
+
+std::string Trailer(const std::map<std::string, int>& handlers) {
+    const bool indicator = handlers.count("OnCalculate") > 0;
+    const bool script = !indicator && handlers.count("OnStart") > 0;
+    std::string text = "\n#include \"mq_run_program.h\"\nmq_bridge::Program mq_bridge::RegisteredProgram() {\n";
+    text += "  mq_bridge::Program program{" +
+            std::string(indicator ? "2"
+                        : script  ? "1"
+                                  : "0") +
+            ", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};\n";
+    if (handlers.count("OnInit")) text += "  program.init = &mq_run_init<&mq_program::OnInit>;\n";
+    if (handlers.count("OnDeinit")) text += "  program.deinit = &mq_run_deinit<&mq_program::OnDeinit>;\n";
+    if (handlers.count("OnTick")) text += "  program.tick = &mq_run_start<&mq_program::OnTick>;\n";
+    if (handlers.count("OnStart")) text += "  program.start = &mq_run_start<&mq_program::OnStart>;\n";
+    if (handlers.count("OnTimer")) text += "  program.timer = &mq_run_start<&mq_program::OnTimer>;\n";
+    if (indicator) text += "  program.calculate = &mq_run_calculate<&mq_program::OnCalculate>;\n";
+    text += "  return program;\n}\n";
+    return text;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::string& programText, const std::string& programPath, const RunOptions& options) {
+    RunResult result;
+    const std::string extension = fs::u8path(programPath).extension().u8string();
+    const bool mql5 = extension == ".mq5" || extension == ".MQ5";
+    try {
+        const fs::path root = CacheRoot(options);
+        fs::create_directories(root);
+        const auto compileStart = std::chrono::steady_clock::now();
+        const mqlcheck::Rewritten rewritten = mqlcheck::RewriteMql(programText, mql5, programPath);
+        if (!rewritten.errors.empty()) {
+            result.status = RunResult::Status::NotBuilt;
+            for (const auto& e : rewritten.errors)
+                result.error += programPath + ":" + std::to_string(e.line) + ": " + e.message + "\n";
+            return result;
+        }
+        std::vector<fs::path> runtime = BuildRuntime(root, mql5, options.compiler, result.error);
+        if (runtime.empty()) {
+            result.status = RunResult::Status::NotBuilt;
+            return result;
+        }
+        const std::string source = rewritten.cpp + Trailer(rewritten.handlers);
+        const std::string key = Hex(Fnv(source + runtime.front().parent_path().u8string()));
+        const fs::path executable = root / ("program-" + key);
+        if (!fs::exists(executable)) {
+            const fs::path cpp = root / ("program-" + key + ".cpp");
+            WriteFile(cpp, source);
+            const fs::path building = root / ("program-" + key + ".building-" + std::to_string(::getpid()));
+            std::vector<std::string> arguments = kCompileFlags;
+            arguments.insert(arguments.end(),
+                             {"-fsanitize=integer-divide-by-zero,float-divide-by-zero", "-fno-sanitize-recover=all",
+                              "-I", runtime.front().parent_path().u8string(), cpp.u8string()});
+            for (const fs::path& object : runtime) arguments.push_back(object.u8string());
+            arguments.insert(arguments.end(), {"-fsanitize=undefined", "-o", building.u8string()});
+            const Built built = RunCompiler(options.compiler, arguments);
+            if (!built.ok) {
+                result.status = RunResult::Status::NotBuilt;
+                result.missingBuiltins = MissingBuiltins(built.output);
+                result.error = result.missingBuiltins.empty()
+                                   ? "the program did not compile for the run:\n" + built.output
+                                   : "the runtime lacks built-ins the program uses";
+                fs::remove(building);
+                return result;
+            }
+            std::error_code ignored;
+            fs::rename(building, executable, ignored);
+            if (ignored) fs::remove(building);
+            result.compiledNow = true;
+        }
+        result.compileSeconds = Seconds(compileStart);
+
+        const auto runStart = std::chrono::steady_clock::now();
+        const fs::path results = root / ("results-" + std::to_string(::getpid()) + "-" + key + ".tsv");
+        std::vector<std::string> arguments = {"--results", results.u8string(),
+                                              "--account", options.netting ? "netting" : "hedging",
+                                              "--deposit", std::to_string(options.deposit),
+                                              "--faults",  std::to_string(options.faultRate),
+                                              "--seed",    std::to_string(options.seed),
+                                              "--years",   std::to_string(options.years)};
+        if (!options.barsFile.empty()) arguments.insert(arguments.end(), {"--bars", options.barsFile});
+        if (options.spread >= 0) arguments.insert(arguments.end(), {"--spread", std::to_string(options.spread)});
+        ktco::AppExecute execute;
+        execute.SetEnvironment("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=0");
+        std::string output;
+        execute.Run(executable.u8string(), arguments, output, std::chrono::seconds(options.timeLimitSeconds));
+        result.runSeconds = Seconds(runStart);
+        ReadResults(ReadFile(results), result);
+        fs::remove(results);
+        ReadSanitizerFaults(output, result);
+        const int code = execute.LastExitCode();
+        if (execute.LastOutcome() == ktco::AppExecute::Outcome::TimedOut) {
+            result.status = RunResult::Status::Failed;
+            result.error = "the run took longer than " + std::to_string(options.timeLimitSeconds) + " s; stopped";
+        } else if (code == 2) {
+            result.status = RunResult::Status::Failed;
+            result.error = output;
+        } else if (result.ending.empty() && result.faults.empty()) {
+            result.status = RunResult::Status::Failed;
+            result.error = "the run ended without a result:\n" + output;
+        } else {
+            result.status = !result.faults.empty() ? RunResult::Status::Faults : RunResult::Status::Completed;
+        }
+    } catch (const std::exception& error) {
+        result.status = RunResult::Status::Failed;
+        result.error = error.what();
+    }
+    return result;
+}
+
+std::string ReportText(const RunResult& result) {
+    std::ostringstream out;
+    auto time = [](std::int64_t t) {
+        const std::time_t value = static_cast<std::time_t>(t);
+        std::tm parts{};
+        gmtime_r(&value, &parts);
+        char buffer[32];
+        std::strftime(buffer, sizeof buffer, "%Y.%m.%d %H:%M", &parts);
+        return std::string(buffer);
+    };
+    if (!result.error.empty()) out << "ERROR. " << result.error << "\n";
+    for (const std::string& name : result.missingBuiltins) out << "missing built-in: " << name << "\n";
+    double net = 0;
+    int closed = 0;
+    for (const RunTrade& trade : result.trades) {
+        char line[256];
+        std::snprintf(line, sizeof line, "%s %-4s %6.2f lots  %s %.5f -> %s %.5f  %10.2f\n",
+                      trade.open ? "open " : "trade", trade.type % 2 == 0 ? "buy" : "sell", trade.lots,
+                      time(trade.openTime).c_str(), trade.openPrice,
+                      trade.open ? "(open)          " : time(trade.closeTime).c_str(),
+                      trade.open ? 0.0 : trade.closePrice, trade.profit);
+        out << line;
+        if (!trade.open) net += trade.profit, ++closed;
+    }
+    for (const RunFault& fault : result.faults)
+        out << "fault: " << fault.kind << " at " << fault.file << ":" << fault.line << ": " << fault.message << "\n";
+    for (const JournalLine& line : result.journal)
+        out << line.kind << " " << time(line.time) << " " << line.text << "\n";
+    char last[128];
+    std::snprintf(last, sizeof last, "trades=%d faults=%zu net=%.2f\n", closed, result.faults.size(), net);
+    out << last;
+    return out.str();
+}
+
+}  // namespace vxrun
