@@ -218,12 +218,12 @@ int AccountStopoutMode();
 // Trading.
 int OrderSend(string symbol, mq_enum<ENUM_MQL4_ORDER_OPERATION> cmd, double volume, double price, int slippage,
               double stoploss, double takeprofit, string comment = NULL, int magic = 0, datetime expiration = 0,
-              color arrow_color = clrNONE);
-bool OrderClose(int ticket, double lots, double price, int slippage, color arrow_color = clrNONE);
+              color arrow_color = clrNONE MQ_AT);
+bool OrderClose(int ticket, double lots, double price, int slippage, color arrow_color = clrNONE MQ_AT);
 bool OrderCloseBy(int ticket, int opposite, color arrow_color = clrNONE);
-bool OrderDelete(int ticket, color arrow_color = clrNONE);
+bool OrderDelete(int ticket, color arrow_color = clrNONE MQ_AT);
 bool OrderModify(int ticket, double price, double stoploss, double takeprofit, datetime expiration,
-                 color arrow_color = clrNONE);
+                 color arrow_color = clrNONE MQ_AT);
 bool OrderSelect(int index, mq_enum<ENUM_MQL4_SELECT_MODE> select, mq_enum<ENUM_MQL4_SELECT_POOL> pool = MODE_TRADES);
 int OrdersTotal();
 int OrdersHistoryTotal();

@@ -24,8 +24,11 @@ class string;
 // Read-only for the program; the runtime of a program run updates them on every tick.
 #ifdef MQ_RUN
 #define MQ_RO
+// Trade requests carry the MQL line they come from, for the faults a run reports.
+#define MQ_AT , const char* mq_file = __builtin_FILE(), int mq_line = __builtin_LINE()
 #else
 #define MQ_RO const
+#define MQ_AT
 #endif
 // Numbers, enumerations and values that convert to numbers (Bars in MQL4, API enum wrappers).
 template <class T> struct mq_is_number

@@ -66,6 +66,33 @@ struct FormatArg {
 // The formatted text into out (capacity bytes, zero-terminated); returns its full length.
 int Format(const char* format, int formatSize, const FormatArg* args, int count, char* out, int capacity);
 
+// MetaTrader 4 trading, through the terminal's view of the simulated broker. Each call leaves
+// MQL4's error code in *error (0 when it succeeded); file and line say where the program asked.
+int Mt4OrderSend(const char* symbol, int cmd, double volume, double price, int slippage, double sl, double tp,
+                 const char* comment, int magic, long long expiration, int* error, const char* file, int line);
+bool Mt4OrderModify(int ticket, double price, double sl, double tp, long long expiration, int* error, const char* file,
+                    int line);
+bool Mt4OrderClose(int ticket, double lots, double price, int slippage, int* error, const char* file, int line);
+bool Mt4OrderCloseBy(int ticket, int opposite, int* error);
+bool Mt4OrderDelete(int ticket, int* error, const char* file, int line);
+int Mt4OrdersTotal();
+int Mt4OrdersHistoryTotal();
+bool Mt4OrderSelect(long long index, int select, int pool, int* error);
+struct OrderData {
+    long long ticket;
+    int type;
+    double lots, openPrice;
+    long long openTime;
+    double closePrice;
+    long long closeTime;
+    double sl, tp, commission, swap, profit;
+    const char* comment;
+    long long magic, expiration;
+    const char* symbol;
+};
+// The order OrderSelect chose; false when none is selected.
+bool Mt4Selected(OrderData* order);
+
 // ---- Implemented by the MQL side.
 
 // The event handlers a program defines (null when it has none) and its kind.

@@ -73,6 +73,36 @@ void World::AfterHandler() {
     }
 }
 
+void World::NoteRequest(const char* file, int line) {
+    ++sendsThisCall;
+    lastSendFile = file ? file : "";
+    lastSendLine = line;
+}
+
+void World::NoteStopRefused(std::int64_t ticket, const char* file, int line) {
+    if (ticket <= 0 || refusedStops.count(ticket)) return;
+    refusedStops[ticket] = {file ? file : "", line, time, false};
+}
+
+void World::CheckRefusedStops() {
+    for (auto& [ticket, request] : refusedStops) {
+        if (request.reported || time - request.time < 60 * symbol.periodMinutes) continue;
+        const vxsim::Trade* position = broker->FindPosition(ticket);
+        if (!position) {
+            request.reported = true;  // closed meanwhile
+            continue;
+        }
+        if (position->sl != 0) {
+            request.reported = true;
+            continue;
+        }
+        request.reported = true;
+        RecordFault(
+            "position without stop loss", request.file, request.line,
+            "position #" + std::to_string(ticket) + " still has no stop loss a bar after the broker refused it");
+    }
+}
+
 // The current bar as far as the replay has got: its open, the extremes so far, the last price.
 void World::SetTick(std::size_t index, double price, bool first) {
     const vxsim::Bar& bar = bars[index];
@@ -386,6 +416,7 @@ int Run(int argc, char** argv) {
             }
             w.AfterHandler();
         }
+        w.CheckRefusedStops();
         const vxsim::AccountState state = w.broker->Account();
         w.Record("equity\t" + std::to_string(w.bars[index].time) + "\t" + std::to_string(state.balance) + "\t" +
                  std::to_string(state.equity));

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -52,12 +53,25 @@ struct World {
     std::string lastSendFile;  // where the last trade request came from
     int lastSendLine = 0;
 
+    // Positions whose stop loss the broker refused to set, with where the program asked.
+    struct StopRequest {
+        std::string file;
+        int line = 0;
+        std::int64_t time = 0;
+        bool reported = false;
+    };
+    std::map<std::int64_t, StopRequest> refusedStops;
+
     void SetTick(std::size_t index, double price, bool first);
     void Record(const std::string& line);
     void RecordFault(const std::string& kind, const std::string& file, int line, const std::string& message);
     void Journal(int kind, const std::string& text);
     void BeforeHandler() { sendsThisCall = 0; }
     void AfterHandler();
+    void NoteRequest(const char* file, int line);
+    void NoteStopRefused(std::int64_t ticket, const char* file, int line);
+    // A position still without the stop loss the broker refused a bar ago is a fault.
+    void CheckRefusedStops();
     void Finish(const std::string& how);
 };
 
