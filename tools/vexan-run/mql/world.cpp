@@ -320,7 +320,7 @@ int Run(int argc, char** argv) {
     World w;
     world = &w;
     std::string barsPath, resultsPath, kind = "ea", accountMode = "hedging";
-    vxsim::SyntheticSpec synthetic;
+    vxsim::SyntheticOptions synthetic;
     vxsim::BrokerSettings settings;
     for (int k = 1; k < argc; ++k) {
         const std::string option = argv[k];
