@@ -54,6 +54,9 @@ struct AccountData {
 };
 AccountData Account();
 bool StopRequested();  // IsStopped(): the run is ending
+void RequestStop();    // ExpertRemove(): the program asks to end the run
+// OnTimer every interval of simulated time; 0 stops the timer.
+void SetTimer(long long milliseconds);
 
 // printf-style formatting of MQL values (PrintFormat, StringFormat).
 struct FormatArg {

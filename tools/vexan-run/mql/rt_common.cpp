@@ -410,6 +410,7 @@ bool IsStopped() { return mq_bridge::StopRequested(); }
 void Sleep(int) {}
 uint GetTickCount() { return static_cast<uint>(TimeCurrent() * 1000); }
 ulong GetMicrosecondCount() { return static_cast<ulong>(TimeCurrent()) * 1000000ul; }
+void ExpertRemove() { mq_bridge::RequestStop(); }
 bool PlaySound(string) { return true; }
 bool SendNotification(string text) {
     mq_bridge::Journal(3, ("notification: " + text).mq_data(), ("notification: " + text).mq_size());

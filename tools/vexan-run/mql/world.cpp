@@ -205,6 +205,18 @@ AccountData Account() {
 
 bool StopRequested() { return TheWorld().stopping; }
 
+void RequestStop() {
+    TheWorld().stopping = true;
+    TheWorld().Journal(3, "the program removed itself (ExpertRemove)");
+}
+
+void SetTimer(long long milliseconds) {
+    vxrun::World& w = TheWorld();
+    w.timerMs = milliseconds;
+    // Simulated time moves by whole seconds between ticks: a shorter timer fires once a tick.
+    w.nextTimer = w.time + std::max<long long>(1, milliseconds / 1000);
+}
+
 int Format(const char* format, int formatSize, const FormatArg* args, int count, char* out, int capacity) {
     const std::string spec(format, std::size_t(formatSize));
     std::string text;
@@ -408,6 +420,13 @@ int Run(int argc, char** argv) {
             w.SetTick(index, ticks[t], t == 0);
             w.broker->OnTick(w.time, w.bid, w.ask, t == 0 ? vxsim::TickPath::Jump : vxsim::TickPath::Continuous);
             mq_bridge::BeforeEvent();
+            if (w.timerMs > 0 && program.timer && w.time >= w.nextTimer) {
+                const std::int64_t interval = std::max<long long>(1, w.timerMs / 1000);
+                w.nextTimer += (w.time - w.nextTimer) / interval * interval + interval;
+                w.BeforeHandler();
+                program.timer();
+                w.AfterHandler();
+            }
             w.BeforeHandler();
             if (program.kind == 2) {
                 if (program.calculate) prevCalculated = program.calculate(int(index + 1), prevCalculated);

@@ -43,6 +43,8 @@ struct World {
     int journalLines = 0;
     std::string comment;
     bool stopping = false;  // ExpertRemove() or a critical error
+    long long timerMs = 0;  // OnTimer's interval; 0: no timer
+    std::int64_t nextTimer = 0;
     bool finished = false;
 
     // Trade requests of the current handler call and the calls before it (faults of a program
