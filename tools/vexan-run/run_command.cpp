@@ -7,6 +7,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "ktco/exception_co.h"
+#include "ktco/text_file.h"
+
 namespace vxrun {
 
 namespace {
@@ -77,6 +80,17 @@ int RunAndReport(const std::string& programText, const std::string& programPath,
     const RunResult result = RunProgram(programText, programPath, options.run);
     std::cout << ReportText(result);
     std::cout.flush();
+    if (!options.reportFile.empty()) {
+        try {
+            const auto slash = programPath.find_last_of("/\\");
+            ktco::WriteFileAtomic(
+                options.reportFile,
+                ReportHtml(result, "Test run of " + programPath.substr(slash == std::string::npos ? 0 : slash + 1)));
+        } catch (const std::exception& error) {
+            std::cerr << "vexan-run: cannot write the report: " << error.what() << "\n";
+            return kRunUsage;
+        }
+    }
     if (!result.missingBuiltins.empty()) return kRunUsage;
     switch (result.status) {
         case RunResult::Status::Completed:

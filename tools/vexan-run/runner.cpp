@@ -327,7 +327,11 @@ std::string ReportText(const RunResult& result) {
     auto time = [](std::int64_t t) {
         const std::time_t value = static_cast<std::time_t>(t);
         std::tm parts{};
+#ifdef _WIN32
+        gmtime_s(&parts, &value);
+#else
         gmtime_r(&value, &parts);
+#endif
         char buffer[32];
         std::strftime(buffer, sizeof buffer, "%Y.%m.%d %H:%M", &parts);
         return std::string(buffer);

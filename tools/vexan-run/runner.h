@@ -79,4 +79,8 @@ RunResult RunProgram(const std::string& programText, const std::string& programP
 // The plain report: trades, faults, journal and the last line "trades=N faults=M net=X".
 std::string ReportText(const RunResult& result);
 
+// The same as one HTML page with the equity curve and the trades on the price (inline SVG,
+// nothing from outside).
+std::string ReportHtml(const RunResult& result, const std::string& title);
+
 }  // namespace vxrun
