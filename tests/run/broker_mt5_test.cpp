@@ -156,6 +156,21 @@ TEST(Mt5Terminal, NettingAddsReducesAndReversesOnePosition) {
         EXPECT_DOUBLE_EQ(10000 + c.dealProfit, desk.broker.Account().balance);
     }
 
+    // A pending order that fills on a netting account changes the one position too.
+    {
+        Desk desk(false);
+        ASSERT_EQ(vxsim::mt5::kDone, desk.Deal(BUY, 1).retcode);
+        ASSERT_EQ(vxsim::mt5::kDone, desk.Send(Desk::Pending(SELL_LIMIT, 1.10500)).retcode);
+        desk.Tick(1.10600);
+        ASSERT_EQ(1, desk.mt5.PositionsTotal());
+        ASSERT_TRUE(desk.mt5.PositionSelect("EURUSD"));
+        EXPECT_DOUBLE_EQ(0.9, desk.mt5.SelectedPosition().lots);
+        EXPECT_EQ(DealEntry::Out, desk.broker.Deals().back().entry);
+        EXPECT_DOUBLE_EQ(1.10600, desk.broker.Deals().back().price);
+        EXPECT_DOUBLE_EQ(59, desk.broker.Deals().back().profit);  // 590 points on 0.1 lot
+        EXPECT_EQ(OrderState::Filled, desk.broker.HistoryOrders().back().state);
+    }
+
     // Closing by ticket must name the one position.
     Desk desk(false);
     const TradeResult opened = desk.Deal(BUY, 1);

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "sim/broker_mt4.h"
+#include "sim/broker_mt5.h"
 
 namespace {
 
@@ -324,6 +326,7 @@ TEST(Mt4Terminal, OrderSendAnswersBadRequestsWithTheServersError) {
         {"unnormalized price", OP_BUY, 0.1, 1.100101, 0, 0, 3, 129},
         {"price not a number", OP_BUY, 0.1, nan, 0, 0, 3, 4107},
         {"buy stop loss above the bid", OP_BUY, 0.1, 1.10010, 1.10050, 0, 3, 130},
+        {"buy stop loss at the bid", OP_BUY, 0.1, 1.10010, 1.10000, 0, 3, 130},
         {"buy take profit under the bid", OP_BUY, 0.1, 1.10010, 0, 1.09900, 3, 130},
         {"sell stop loss under the ask", OP_SELL, 0.1, 1.10000, 1.10005, 0, 3, 130},
         {"sell take profit above the ask", OP_SELL, 0.1, 1.10000, 0, 1.10100, 3, 130},
@@ -533,6 +536,83 @@ TEST(Mt4Terminal, InjectedFaultsAreTransientAndRepeatForASeed) {
     EXPECT_LT(failures, 140);
     for (int error : errors(42, 0)) EXPECT_EQ(0, error);
     for (int error : errors(42, 1)) EXPECT_NE(0, error);
+}
+
+TEST(Broker, NonsenseRequestsAreRefusedWithoutHarm) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double numbers[] = {0, -1, 1e300, -1e300, inf, -inf, nan, 1e-300, 0.015};
+    const std::int64_t integers[] = {
+        0, -1, 6, 10, 99, std::numeric_limits<int>::max(), std::numeric_limits<std::int64_t>::min()};
+    for (const bool hedging : {true, false}) {
+        SCOPED_TRACE(hedging ? "hedging" : "netting");
+        vxsim::AccountSpec account;
+        account.hedging = hedging;
+        vxsim::SymbolSpec symbol;
+        symbol.stopsLevel = 5;
+        symbol.freezeLevel = 3;
+        Desk desk(symbol, account);
+        vxsim::Mt5Terminal mt5(desk.broker);
+        std::mt19937 random(5);
+        // Two thirds sensible values around the market, so requests also succeed, one third nonsense.
+        const auto odd = [&] { return random() % 3 == 0; };
+        const auto price = [&] {
+            return odd() ? numbers[random() % std::size(numbers)]
+                         : Round5(desk.broker.Bid() + 0.0005 * (static_cast<int>(random() % 41) - 20));
+        };
+        const auto stop = [&] { return random() % 2 ? 0.0 : price(); };
+        const auto lots = [&] { return odd() ? numbers[random() % std::size(numbers)] : 0.01 * (1 + random() % 30); };
+        const auto integer = [&](std::int64_t sensible) {
+            return odd() ? integers[random() % std::size(integers)] : sensible;
+        };
+        const auto ticket = [&] {
+            const std::vector<vxsim::Trade>& trades = desk.broker.Trades();
+            return integer(trades.empty() ? 1 : trades[random() % trades.size()].ticket);
+        };
+        for (int i = 0; i < 3000; ++i) {
+            desk.mt4.ResetLastError();
+            const int sent = desk.mt4.OrderSend("EURUSD", static_cast<int>(integer(random() % 6)), lots(), price(),
+                                                static_cast<int>(integer(random() % 30)), stop(), stop(), "", 0,
+                                                integer(random() % 2 ? 0 : desk.time + 600));
+            EXPECT_TRUE(sent > 0 || desk.mt4.LastError() != 0);
+            desk.mt4.OrderModify(static_cast<int>(ticket()), price(), stop(), stop(), 0);
+            desk.mt4.OrderClose(static_cast<int>(ticket()), lots(), price(), static_cast<int>(integer(30)));
+            desk.mt4.OrderDelete(static_cast<int>(ticket()));
+            desk.mt4.OrderSelect(ticket(), static_cast<int>(integer(1)), static_cast<int>(integer(0)));
+
+            vxsim::TradeRequest request;
+            request.action = static_cast<int>(integer(std::vector<int>{1, 5, 6, 7, 8, 10}[random() % 6]));
+            request.symbol = "EURUSD";
+            request.type = static_cast<int>(integer(random() % 6));
+            request.volume = lots();
+            request.price = random() % 2 ? 0 : price();
+            request.sl = stop();
+            request.tp = stop();
+            request.deviation = static_cast<std::uint64_t>(integer(20));
+            request.type_filling = static_cast<int>(integer(random() % 3));
+            request.type_time = static_cast<int>(integer(random() % 4));
+            request.expiration = integer(desk.time + 3600);
+            request.order = static_cast<std::uint64_t>(ticket());
+            request.position = static_cast<std::uint64_t>(random() % 2 ? 0 : ticket());
+            request.position_by = static_cast<std::uint64_t>(ticket());
+            vxsim::TradeResult result;
+            mt5.OrderSend(request, result);
+            EXPECT_NE(0u, result.retcode);
+            mt5.PositionGetTicket(static_cast<int>(integer(0)));
+            mt5.HistoryDealGetTicket(static_cast<int>(integer(0)));
+
+            if (i % 20 == 0)
+                desk.Tick(1.09 + 0.0001 * (random() % 200), i % 100 ? TickPath::Continuous : TickPath::Jump);
+            const vxsim::AccountState state = desk.broker.Account();
+            ASSERT_TRUE(std::isfinite(state.balance) && std::isfinite(state.equity) && std::isfinite(state.margin));
+        }
+        EXPECT_GT(desk.broker.ClosedTrades().size(), 20u);
+        EXPECT_GT(desk.broker.History().size(), desk.broker.ClosedTrades().size());  // deleted orders too
+        if (!hedging) EXPECT_LE(mt5.PositionsTotal(), 1);
+        for (const vxsim::Trade& trade : desk.broker.Trades()) {
+            EXPECT_TRUE(std::isfinite(trade.openPrice) && trade.openPrice > 0);
+            EXPECT_TRUE(trade.lots >= 0.01 - 1e-9 && trade.lots <= 100);
+        }
+    }
 }
 
 }  // namespace

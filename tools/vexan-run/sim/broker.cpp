@@ -95,10 +95,12 @@ double Broker::CurrentClose(OrderType type) const { return IsBuy(type) ? bid_ : 
 
 double Broker::MarketPrice(OrderType type) const { return IsBuy(type) ? ask_ : bid_; }
 
-long Broker::PointsBetween(double a, double b) const {
+std::int64_t Broker::PointsBetween(double a, double b) const {
     const double point = symbol_.point > 0 ? symbol_.point : symbol_.tickSize;
     if (point <= 0) return 0;
-    return std::lround((a - b) / point);
+    // Absurd prices stay comparable instead of overflowing the conversion.
+    const double points = std::clamp((a - b) / point, -1e15, 1e15);
+    return std::isnan(points) ? 0 : std::llround(points);
 }
 
 bool Broker::OnGrid(double price) const {
@@ -108,21 +110,21 @@ bool Broker::OnGrid(double price) const {
 
 // Stops on the losing and winning side of the reference price, at least the stops level away.
 bool Broker::StopsValid(OrderType type, double reference, double sl, double tp) const {
-    const long level = std::max(symbol_.stopsLevel, 0);
+    const std::int64_t level = std::max(symbol_.stopsLevel, 0);
     const bool buy = IsBuy(type);
     if (sl != 0) {
-        const long distance = buy ? PointsBetween(reference, sl) : PointsBetween(sl, reference);
+        const std::int64_t distance = buy ? PointsBetween(reference, sl) : PointsBetween(sl, reference);
         if (distance <= 0 || distance < level) return false;
     }
     if (tp != 0) {
-        const long distance = buy ? PointsBetween(tp, reference) : PointsBetween(reference, tp);
+        const std::int64_t distance = buy ? PointsBetween(tp, reference) : PointsBetween(reference, tp);
         if (distance <= 0 || distance < level) return false;
     }
     return true;
 }
 
 bool Broker::PendingPriceValid(OrderType type, double price) const {
-    long distance = 0;
+    std::int64_t distance = 0;
     switch (type) {
         case OrderType::BuyLimit:
             distance = PointsBetween(ask_, price);
@@ -145,7 +147,7 @@ bool Broker::PendingPriceValid(OrderType type, double price) const {
 bool Broker::Frozen(const Trade& trade) const {
     if (symbol_.freezeLevel <= 0) return false;
     const auto within = [&](double level, double price) {
-        return level != 0 && std::labs(PointsBetween(level, price)) <= symbol_.freezeLevel;
+        return level != 0 && std::llabs(PointsBetween(level, price)) <= symbol_.freezeLevel;
     };
     if (!IsMarket(trade.type)) return within(trade.openPrice, MarketPrice(trade.type));
     const double close = CurrentClose(trade.type);
@@ -358,7 +360,7 @@ Outcome Broker::OpenMarket(const OrderRequest& request) {
     if (!PriceUsable(request.price)) return refuse(Refusal::PriceParameter);
     if (request.price != 0) {
         if (!OnGrid(request.price)) return refuse(Refusal::InvalidPrice);
-        if (request.deviation >= 0 && std::labs(PointsBetween(request.price, price)) > request.deviation + 1e-9)
+        if (request.deviation >= 0 && std::llabs(PointsBetween(request.price, price)) > request.deviation + 1e-9)
             return refuse(Refusal::Requote);
     }
 
@@ -625,7 +627,7 @@ Outcome Broker::ClosePosition(std::int64_t ticket, double lots, double price, do
         outcome.refusal = Refusal::InvalidPrice;
         return outcome;
     }
-    if (deviation >= 0 && std::labs(PointsBetween(price, market)) > deviation + 1e-9) {
+    if (deviation >= 0 && std::llabs(PointsBetween(price, market)) > deviation + 1e-9) {
         outcome.refusal = Refusal::Requote;
         return outcome;
     }

@@ -206,7 +206,7 @@ private:
     Trade* FindOpenPosition(std::int64_t ticket);
     double CurrentClose(OrderType type) const;
     double MarketPrice(OrderType type) const;
-    long PointsBetween(double a, double b) const;
+    std::int64_t PointsBetween(double a, double b) const;
     bool OnGrid(double price) const;
     bool StopsValid(OrderType type, double reference, double sl, double tp) const;
     bool PendingPriceValid(OrderType type, double price) const;
