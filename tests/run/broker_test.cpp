@@ -607,7 +607,9 @@ TEST(Broker, NonsenseRequestsAreRefusedWithoutHarm) {
         }
         EXPECT_GT(desk.broker.ClosedTrades().size(), 20u);
         EXPECT_GT(desk.broker.History().size(), desk.broker.ClosedTrades().size());  // deleted orders too
-        if (!hedging) EXPECT_LE(mt5.PositionsTotal(), 1);
+        if (!hedging) {
+            EXPECT_LE(mt5.PositionsTotal(), 1);
+        }
         for (const vxsim::Trade& trade : desk.broker.Trades()) {
             EXPECT_TRUE(std::isfinite(trade.openPrice) && trade.openPrice > 0);
             EXPECT_TRUE(trade.lots >= 0.01 - 1e-9 && trade.lots <= 100);
