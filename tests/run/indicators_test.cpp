@@ -323,7 +323,7 @@ TEST(Indicators, IchimokuSpansLeadAndChikouLags) {
     EXPECT_EQ(E, ich.chikou[17]);
 }
 
-TEST(Indicators, CompositesAgreeWithTheirParts) {
+TEST(Indicators, CompositesAgreeWithWhatTheyAreBuiltFrom) {
     const Bars bars = Wavy(60);
     const Line median = vxsim::PriceLine(bars, vxsim::kPriceMedian);
     const Line ao = vxsim::Ao(bars);

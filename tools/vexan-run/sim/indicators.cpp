@@ -64,10 +64,10 @@ Lines PerRun(const Bars& bars, std::size_t lineCount, Fn&& fn) {
         }
         std::size_t end = i;
         while (end < bars.size() && GoodBar(bars[end])) ++end;
-        const Lines part =
+        const Lines piece =
             fn(Bars(bars.begin() + static_cast<std::ptrdiff_t>(i), bars.begin() + static_cast<std::ptrdiff_t>(end)));
-        for (std::size_t k = 0; k < lineCount && k < part.size(); ++k)
-            std::copy(part[k].begin(), part[k].end(), out[k].begin() + static_cast<std::ptrdiff_t>(i));
+        for (std::size_t k = 0; k < lineCount && k < piece.size(); ++k)
+            std::copy(piece[k].begin(), piece[k].end(), out[k].begin() + static_cast<std::ptrdiff_t>(i));
         i = end;
     }
     return out;

@@ -99,8 +99,9 @@ struct EnvelopesLines {
 // iEnvelopes: the MA times (1 +/- deviation / 100).
 EnvelopesLines Envelopes(const Bars& bars, int period, int method, int maShift, int appliedPrice, double deviation);
 
-// iStdDev: population standard deviation of the last period prices around their MA (MetaTrader 5
-// seeds the EMA and SMMA with the SMA of the first period prices).
+// iStdDev: population standard deviation of the last period prices around their MA. Its EMA starts
+// from the SMA of the first period prices, as MetaTrader 5's StdDev does (iMA's EMA starts from the
+// first price; the two meet after a few periods).
 Line StdDev(const Bars& bars, int period, int maShift, int method, int appliedPrice);
 
 // iSAR: Wilder's Parabolic SAR; it starts short at the first bar's high. The newest bar carries the
@@ -235,7 +236,8 @@ Line Ad(const Bars& bars, int appliedVolume = kVolumeTick);
 // iChaikin (MetaTrader 5): MA(fast) - MA(slow) of the A/D line.
 Line Chaikin(const Bars& bars, int fastPeriod, int slowPeriod, int method, int appliedVolume = kVolumeTick);
 // iBWMFI: (high - low) / point / volume; a bar without volume repeats the previous value. Pass point 1
-// for the plain (high - low) / volume of the textbook formula.
+// for the plain (high - low) / volume of the textbook formula. MetaTrader 5 also scales the forming
+// bar by the share of its time gone by; that needs the server clock and is left to the caller.
 Line Bwmfi(const Bars& bars, double point, int appliedVolume = kVolumeTick);
 // iVolumes (MetaTrader 5): the bar's volume.
 Line Volumes(const Bars& bars, int appliedVolume = kVolumeTick);
