@@ -146,6 +146,7 @@ TEST(Mt5Terminal, NettingAddsReducesAndReversesOnePosition) {
             EXPECT_DOUBLE_EQ(c.lots, position.lots);
             EXPECT_NEAR(c.price, position.openPrice, 1e-9);
             EXPECT_EQ(static_cast<std::int64_t>(opened.order), position.positionId);
+            EXPECT_EQ(static_cast<std::int64_t>(opened.order), position.ticket);
         }
         const vxsim::Deal& deal = desk.broker.Deals().back();
         EXPECT_EQ(static_cast<std::int64_t>(result.deal), deal.ticket);

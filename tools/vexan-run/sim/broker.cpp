@@ -495,8 +495,8 @@ Outcome Broker::NetDeal(OrderType side, double volume, double price, double sl, 
         deal.profit = closed.profit;
         deal.swap = closed.swap;
         position->type = side;
+        // The ticket and identifier stay: programs that kept the ticket still find the position.
         position->lots = RoundVolume(volume - closed.lots);
-        position->ticket = order;
         position->openPrice = price;
         position->openTime = time_;
         position->sl = sl, position->tp = tp;
