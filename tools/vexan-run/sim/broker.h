@@ -3,9 +3,13 @@
 // The simulated broker: one symbol, one account, driven tick by tick. It keeps the positions,
 // pending orders, deals and history; Mt4Terminal and Mt5Terminal (broker_mt4.h, broker_mt5.h)
 // give the two MetaTrader views of it, and answer bad requests with MetaTrader's codes.
+//
+// Simpler than a real server: a position's margin is fixed at its open price and hedged positions
+// pay full margin each; the margin currency is converted through the tick value (exact when the
+// deposit currency is the margin or the profit currency); no commission; pending orders hold no
+// margin until they fill, and are canceled when the money is short then.
 
 #include <cstdint>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,7 +62,6 @@ struct Trade {
     OrderTime timeType = OrderTime::Gtc;
     int filling = 0;            // ENUM_ORDER_TYPE_FILLING of a pending order
     std::int64_t deadline = 0;  // when a pending order expires; 0 for never
-    DealReason openReason = DealReason::Expert;
 };
 
 // A MetaTrader 5 order that left the active list: filled, canceled, expired or rejected.
