@@ -401,6 +401,14 @@ TEST(Mt5Terminal, HistorySelectsDealsAndOrdersByTimeAndPosition) {
     EXPECT_EQ(0, desk.mt5.HistoryDealGetTicket(2));
     EXPECT_EQ(nullptr, desk.mt5.HistoryDeal(static_cast<std::int64_t>(second.deal)));
 
+    EXPECT_EQ(2, desk.mt5.HistoryOrdersTotal());
+
+    // Picking one deal leaves just that one.
+    ASSERT_TRUE(desk.mt5.HistoryDealSelect(static_cast<std::int64_t>(second.deal)));
+    EXPECT_EQ(1, desk.mt5.HistoryDealsTotal());
+    EXPECT_EQ(static_cast<std::int64_t>(second.deal), desk.mt5.HistoryDealGetTicket(0));
+    EXPECT_FALSE(desk.mt5.HistoryDealSelect(9999));
+
     ASSERT_TRUE(desk.mt5.HistorySelectByPosition(static_cast<std::int64_t>(first.order)));
     EXPECT_EQ(2, desk.mt5.HistoryDealsTotal());
     EXPECT_EQ(2, desk.mt5.HistoryOrdersTotal());

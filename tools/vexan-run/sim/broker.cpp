@@ -287,7 +287,18 @@ void Broker::RecordOrder(const Trade& trade, OrderType type, OrderState state, D
     order.positionId = state == OrderState::Filled ? trade.positionId : 0;
     order.symbol = symbol_.name;
     order.comment = ticket == trade.ticket ? trade.comment : "";
+    historyOrderIndex_.emplace(ticket, historyOrders_.size());
     historyOrders_.push_back(order);
+}
+
+// Deal tickets count up from 1 as the deals are added.
+std::int64_t Broker::DealIndex(std::int64_t ticket) const {
+    return ticket >= 1 && ticket <= static_cast<std::int64_t>(deals_.size()) ? ticket - 1 : -1;
+}
+
+std::int64_t Broker::HistoryOrderIndex(std::int64_t ticket) const {
+    const auto found = historyOrderIndex_.find(ticket);
+    return found == historyOrderIndex_.end() ? -1 : static_cast<std::int64_t>(found->second);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sim/market.h"
@@ -192,8 +193,12 @@ public:
     const std::vector<Trade>& History() const { return history_; }
     // What the report lists: the closed positions (and closed parts).
     std::vector<Trade> ClosedTrades() const;
+    // Both in time order (deal time, order done time), so a time range is an index range.
     const std::vector<HistoryOrder>& HistoryOrders() const { return historyOrders_; }
     const std::vector<Deal>& Deals() const { return deals_; }
+    // Where the ticket sits in Deals() / HistoryOrders(); -1 for none.
+    std::int64_t DealIndex(std::int64_t ticket) const;
+    std::int64_t HistoryOrderIndex(std::int64_t ticket) const;
 
     const Trade* FindTrade(std::int64_t ticket) const;
     const Trade* FindPosition(std::int64_t ticket) const;
@@ -244,6 +249,7 @@ private:
     std::int64_t nextTicket_ = 1, nextDeal_ = 1;
     std::vector<Trade> trades_, history_;
     std::vector<HistoryOrder> historyOrders_;
+    std::unordered_map<std::int64_t, std::size_t> historyOrderIndex_;
     std::vector<Deal> deals_;
 };
 

@@ -1,5 +1,7 @@
 #include "sim/broker_mt5.h"
 
+#include <algorithm>
+
 namespace vxsim {
 
 unsigned mt5::RetcodeFor(Refusal refusal) {
@@ -229,63 +231,86 @@ bool Mt5Terminal::OrderSelect(std::int64_t ticket) {
     return true;
 }
 
+bool Mt5Terminal::Pick::Holds(std::int64_t index) const {
+    if (index < 0) return false;
+    const auto at = static_cast<std::size_t>(index);
+    return listed ? std::find(list.begin(), list.end(), at) != list.end() : at >= first && at < last;
+}
+
 bool Mt5Terminal::HistorySelect(std::int64_t from, std::int64_t to) {
-    deals_.clear();
-    orders_.clear();
+    deals_ = Pick{};
+    orders_ = Pick{};
     if (from > to) return false;
-    for (const Deal& deal : broker_.Deals())
-        if (deal.time >= from && deal.time <= to) deals_.push_back(deal);
-    for (const HistoryOrder& order : broker_.HistoryOrders())
-        if (order.timeSetup >= from && order.timeSetup <= to) orders_.push_back(order);
+    const std::vector<Deal>& deals = broker_.Deals();
+    deals_.first = std::lower_bound(deals.begin(), deals.end(), from,
+                                    [](const Deal& deal, std::int64_t time) { return deal.time < time; }) -
+                   deals.begin();
+    deals_.last = std::upper_bound(deals.begin(), deals.end(), to,
+                                   [](std::int64_t time, const Deal& deal) { return time < deal.time; }) -
+                  deals.begin();
+    const std::vector<HistoryOrder>& orders = broker_.HistoryOrders();
+    orders_.first =
+        std::lower_bound(orders.begin(), orders.end(), from,
+                         [](const HistoryOrder& order, std::int64_t time) { return order.timeDone < time; }) -
+        orders.begin();
+    orders_.last =
+        std::upper_bound(orders.begin(), orders.end(), to,
+                         [](std::int64_t time, const HistoryOrder& order) { return time < order.timeDone; }) -
+        orders.begin();
+    deals_.last = std::max(deals_.first, deals_.last);
+    orders_.last = std::max(orders_.first, orders_.last);
     return true;
 }
 
 bool Mt5Terminal::HistorySelectByPosition(std::int64_t positionId) {
-    deals_.clear();
-    orders_.clear();
-    for (const Deal& deal : broker_.Deals())
-        if (deal.positionId == positionId && deal.type != DealType::Balance) deals_.push_back(deal);
-    for (const HistoryOrder& order : broker_.HistoryOrders())
-        if (order.positionId == positionId) orders_.push_back(order);
+    deals_ = Pick{};
+    orders_ = Pick{};
+    deals_.listed = orders_.listed = true;
+    const std::vector<Deal>& deals = broker_.Deals();
+    for (std::size_t i = 0; i < deals.size(); ++i)
+        if (deals[i].positionId == positionId && deals[i].type != DealType::Balance) deals_.list.push_back(i);
+    const std::vector<HistoryOrder>& orders = broker_.HistoryOrders();
+    for (std::size_t i = 0; i < orders.size(); ++i)
+        if (orders[i].positionId == positionId) orders_.list.push_back(i);
     return true;
 }
 
 bool Mt5Terminal::HistoryDealSelect(std::int64_t ticket) {
-    for (const Deal& deal : broker_.Deals()) {
-        if (deal.ticket != ticket) continue;
-        if (!HistoryDeal(ticket)) deals_.push_back(deal);
-        return true;
-    }
-    return false;
+    const std::int64_t index = broker_.DealIndex(ticket);
+    if (index < 0) return false;
+    deals_ = Pick{};
+    deals_.listed = true;
+    deals_.list.push_back(static_cast<std::size_t>(index));
+    return true;
 }
 
 bool Mt5Terminal::HistoryOrderSelect(std::int64_t ticket) {
-    for (const HistoryOrder& order : broker_.HistoryOrders()) {
-        if (order.ticket != ticket) continue;
-        if (!HistoryOrderOf(ticket)) orders_.push_back(order);
-        return true;
-    }
-    return false;
+    const std::int64_t index = broker_.HistoryOrderIndex(ticket);
+    if (index < 0) return false;
+    orders_ = Pick{};
+    orders_.listed = true;
+    orders_.list.push_back(static_cast<std::size_t>(index));
+    return true;
 }
 
 std::int64_t Mt5Terminal::HistoryDealGetTicket(int index) const {
-    return index >= 0 && index < HistoryDealsTotal() ? deals_[static_cast<size_t>(index)].ticket : 0;
+    if (index < 0 || index >= HistoryDealsTotal()) return 0;
+    return broker_.Deals()[deals_.At(static_cast<std::size_t>(index))].ticket;
 }
 
 std::int64_t Mt5Terminal::HistoryOrderGetTicket(int index) const {
-    return index >= 0 && index < HistoryOrdersTotal() ? orders_[static_cast<size_t>(index)].ticket : 0;
+    if (index < 0 || index >= HistoryOrdersTotal()) return 0;
+    return broker_.HistoryOrders()[orders_.At(static_cast<std::size_t>(index))].ticket;
 }
 
 const Deal* Mt5Terminal::HistoryDeal(std::int64_t ticket) const {
-    for (const Deal& deal : deals_)
-        if (deal.ticket == ticket) return &deal;
-    return nullptr;
+    const std::int64_t index = broker_.DealIndex(ticket);
+    return deals_.Holds(index) ? &broker_.Deals()[static_cast<std::size_t>(index)] : nullptr;
 }
 
 const HistoryOrder* Mt5Terminal::HistoryOrderOf(std::int64_t ticket) const {
-    for (const HistoryOrder& order : orders_)
-        if (order.ticket == ticket) return &order;
-    return nullptr;
+    const std::int64_t index = broker_.HistoryOrderIndex(ticket);
+    return orders_.Holds(index) ? &broker_.HistoryOrders()[static_cast<std::size_t>(index)] : nullptr;
 }
 
 }  // namespace vxsim

@@ -74,13 +74,14 @@ public:
     bool OrderSelect(std::int64_t ticket);
     const Trade& SelectedOrder() const { return order_; }
 
-    // History: HistorySelect keeps the orders and deals of the time range; the getters read from it.
+    // History: HistorySelect picks the orders (by done time) and deals of the time range; the
+    // getters read from the pick. HistoryDealSelect and HistoryOrderSelect pick just one, as in MQL5.
     bool HistorySelect(std::int64_t from, std::int64_t to);
     bool HistorySelectByPosition(std::int64_t positionId);
     bool HistoryDealSelect(std::int64_t ticket);
     bool HistoryOrderSelect(std::int64_t ticket);
-    int HistoryDealsTotal() const { return static_cast<int>(deals_.size()); }
-    int HistoryOrdersTotal() const { return static_cast<int>(orders_.size()); }
+    int HistoryDealsTotal() const { return static_cast<int>(deals_.Size()); }
+    int HistoryOrdersTotal() const { return static_cast<int>(orders_.Size()); }
     std::int64_t HistoryDealGetTicket(int index) const;
     std::int64_t HistoryOrderGetTicket(int index) const;
     // Null when the ticket is not in the selection.
@@ -88,12 +89,22 @@ public:
     const HistoryOrder* HistoryOrderOf(std::int64_t ticket) const;
 
 private:
+    // Indexes into the broker's deals or history orders: a range, as a time range gives (programs
+    // select the whole history on every tick, so it must not copy), or a list.
+    struct Pick {
+        std::size_t first = 0, last = 0;
+        bool listed = false;
+        std::vector<std::size_t> list;
+        std::size_t Size() const { return listed ? list.size() : last - first; }
+        std::size_t At(std::size_t i) const { return listed ? list[i] : first + i; }
+        bool Holds(std::int64_t index) const;
+    };
+
     unsigned Execute(const TradeRequest& request, TradeResult& result);
 
     Broker& broker_;
     Trade position_, order_;
-    std::vector<Deal> deals_;
-    std::vector<HistoryOrder> orders_;
+    Pick deals_, orders_;
 };
 
 }  // namespace vxsim
