@@ -253,6 +253,21 @@ TEST(Broker, PendingOrdersExpireAtTheirTimeEvenWhenThePriceWouldFillThem) {
     EXPECT_DOUBLE_EQ(10000, desk.broker.Account().balance);
 }
 
+TEST(Broker, APendingOrderShortOfMoneyWhenItFillsIsCanceled) {
+    vxsim::AccountSpec account;
+    account.deposit = 1000;
+    Desk desk({}, account);
+    // Pending orders hold no margin, so placing 5 lots on 1000 USD passes.
+    const int ticket = desk.mt4.OrderSend("EURUSD", OP_BUYSTOP, 5, 1.10500, 0, 0, 0);
+    ASSERT_GT(ticket, 0) << desk.mt4.LastError();
+    desk.Tick(1.10600);
+    EXPECT_EQ(0, desk.mt4.OrdersTotal());
+    ASSERT_TRUE(desk.mt4.OrderSelect(ticket, vxsim::mt4::kSelectByTicket));
+    EXPECT_EQ(CloseReason::NoMoney, desk.mt4.Selected().reason);
+    EXPECT_EQ(vxsim::OrderState::Rejected, desk.broker.HistoryOrders().back().state);
+    EXPECT_DOUBLE_EQ(1000, desk.broker.Account().balance);
+}
+
 TEST(Broker, StopOutClosesTheMostLosingPositionFirst) {
     vxsim::AccountSpec account;
     account.deposit = 1000;
@@ -488,6 +503,16 @@ TEST(Mt4Terminal, PartialCloseLeavesTheRestUnderANewTicket) {
     ASSERT_TRUE(desk.mt4.OrderClose(static_cast<int>(rest.ticket), 0.6, desk.broker.Bid(), 3));
     EXPECT_DOUBLE_EQ(10100, desk.broker.Account().balance);
     EXPECT_EQ(2u, desk.broker.ClosedTrades().size());
+
+    // The rest must still be a volume the symbol takes.
+    vxsim::SymbolSpec symbol;
+    symbol.volumeMin = 0.1;
+    Desk coarse(symbol);
+    const int whole = coarse.Buy(1);
+    ASSERT_GT(whole, 0);
+    EXPECT_FALSE(coarse.mt4.OrderClose(whole, 0.95, coarse.broker.Bid(), 3));
+    EXPECT_EQ(131, coarse.mt4.LastError());
+    EXPECT_TRUE(coarse.mt4.OrderClose(whole, 0.9, coarse.broker.Bid(), 3));
 }
 
 TEST(Mt4Terminal, CloseByNetsTwoOppositeOrders) {
