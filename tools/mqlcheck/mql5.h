@@ -211,10 +211,10 @@ struct MqlBookInfo {
 };
 
 // Predefined variables.
-extern const string _Symbol;
-extern const ENUM_TIMEFRAMES _Period;
-extern const int _Digits;
-extern const double _Point;
+extern MQ_RO string _Symbol;
+extern MQ_RO ENUM_TIMEFRAMES _Period;
+extern MQ_RO int _Digits;
+extern MQ_RO double _Point;
 extern int _LastError;
 extern const bool _StopFlag;
 extern const int _UninitReason;
@@ -231,8 +231,8 @@ bool OrderCalcMargin(mq_enum<ENUM_ORDER_TYPE> action, string symbol, double volu
 bool OrderCalcProfit(mq_enum<ENUM_ORDER_TYPE> action, string symbol, double volume, double price_open,
                      double price_close, double& profit);
 bool OrderCheck(const MqlTradeRequest& request, MqlTradeCheckResult& result);
-bool OrderSend(const MqlTradeRequest& request, MqlTradeResult& result);
-bool OrderSendAsync(const MqlTradeRequest& request, MqlTradeResult& result);
+bool OrderSend(const MqlTradeRequest& request, MqlTradeResult& result MQ_AT);
+bool OrderSendAsync(const MqlTradeRequest& request, MqlTradeResult& result MQ_AT);
 int PositionsTotal();
 string PositionGetSymbol(int index);
 bool PositionSelect(string symbol);
@@ -292,7 +292,15 @@ datetime TimeTradeServer(MqlDateTime& dt_struct);
 int StringTrimLeft(string& string_var);
 int StringTrimRight(string& string_var);
 int StringFill(string& string_var, ushort character);
+#ifdef MQ_RUN
+template <class... A> int StringConcatenate(string& string_var, const A&... args) {
+  MQ_PRINTABLE(A);
+  string_var = mq_join(args...);
+  return string_var.mq_size();
+}
+#else
 template <class... A> int StringConcatenate(string& string_var, const A&... args) { MQ_PRINTABLE(A); return 0; }
+#endif
 
 // Series access.
 typedef mq_enum<ENUM_TIMEFRAMES> mq_tf;
@@ -329,9 +337,11 @@ MQ_COPY(CopyTickVolume, long)
 MQ_COPY(CopyRealVolume, long)
 MQ_COPY(CopySpread, int)
 #undef MQ_COPY
-int CopyBuffer(int indicator_handle, int buffer_num, int start_pos, int count, mq_array<double>& buffer);
-int CopyBuffer(int indicator_handle, int buffer_num, datetime start_time, int count, mq_array<double>& buffer);
-int CopyBuffer(int indicator_handle, int buffer_num, datetime start_time, datetime stop_time, mq_array<double>& buffer);
+// An invalid handle is a fault of the run at the MQL line of the call.
+int CopyBuffer(int indicator_handle, int buffer_num, int start_pos, int count, mq_array<double>& buffer MQ_AT);
+int CopyBuffer(int indicator_handle, int buffer_num, datetime start_time, int count, mq_array<double>& buffer MQ_AT);
+int CopyBuffer(int indicator_handle, int buffer_num, datetime start_time, datetime stop_time,
+               mq_array<double>& buffer MQ_AT);
 int CopyTicks(string symbol_name, mq_array<MqlTick>& ticks_array, uint flags = 0, ulong from = 0, uint count = 0);
 bool IndicatorRelease(int indicator_handle);
 int IndicatorCreate(string symbol, mq_tf period, mq_enum<ENUM_INDICATOR> indicator_type, int parameters_cnt = 0,
@@ -402,7 +412,12 @@ int iTriX(string symbol, mq_tf period, int ma_period, mq_price applied_price);
 int iWPR(string symbol, mq_tf period, int calc_period);
 int iVIDyA(string symbol, mq_tf period, int cmo_period, int ema_period, int ma_shift, mq_price applied_price);
 int iVolumes(string symbol, mq_tf period, mq_volume applied_volume);
+#ifdef MQ_RUN
+// Other programs' indicators do not run here: a program that calls one is told so by name.
+template <class... A> int iCustom(string symbol, mq_tf period, string name, const A&... inputs);
+#else
 template <class... A> int iCustom(string symbol, mq_tf period, string name, const A&... inputs) { return 0; }
+#endif
 
 // Objects by chart id.
 bool ObjectCreate(long chart_id, string name, mq_enum<ENUM_OBJECT> type, int nwin, datetime time1, double price1,
@@ -417,3 +432,7 @@ string ObjectName(long chart_id, int pos, int sub_window = -1, int type = -1);
 template <class F>
 using mq_handler_OnTradeTransaction =
     mq_one_of<F, void (*)(const MqlTradeTransaction&, const MqlTradeRequest&, const MqlTradeResult&)>;
+
+#ifdef MQ_RUN
+#include "mq_run_mql5.h"
+#endif

@@ -7,6 +7,12 @@ class CObject {
   CObject* Next() const;
   virtual int Compare(const CObject* node, const int mode = 0) const;
   virtual int Type() const;
+#ifdef MQ_RUN
+  virtual ~CObject() {}
+ private:
+  CObject* m_prev = nullptr;
+  CObject* m_next = nullptr;
+#endif
 };
 
 enum ENUM_LOG_LEVELS { LOG_LEVEL_NO_MESSAGES, LOG_LEVEL_ERRORS, LOG_LEVEL_ALL };
@@ -22,32 +28,32 @@ class CTrade : public CObject {
   void SetAsyncMode(bool mode);
   void SetMarginMode();
   ulong RequestMagic() const;
-  bool Buy(double volume, string symbol = NULL, double price = 0.0, double sl = 0.0, double tp = 0.0, string comment = "");
-  bool Sell(double volume, string symbol = NULL, double price = 0.0, double sl = 0.0, double tp = 0.0, string comment = "");
+  bool Buy(double volume, string symbol = NULL, double price = 0.0, double sl = 0.0, double tp = 0.0, string comment = "" MQ_AT);
+  bool Sell(double volume, string symbol = NULL, double price = 0.0, double sl = 0.0, double tp = 0.0, string comment = "" MQ_AT);
   bool BuyLimit(double volume, double price, string symbol = NULL, double sl = 0.0, double tp = 0.0,
-                mq_enum<ENUM_ORDER_TYPE_TIME> type_time = ORDER_TIME_GTC, datetime expiration = 0, string comment = "");
+                mq_enum<ENUM_ORDER_TYPE_TIME> type_time = ORDER_TIME_GTC, datetime expiration = 0, string comment = "" MQ_AT);
   bool BuyStop(double volume, double price, string symbol = NULL, double sl = 0.0, double tp = 0.0,
-               mq_enum<ENUM_ORDER_TYPE_TIME> type_time = ORDER_TIME_GTC, datetime expiration = 0, string comment = "");
+               mq_enum<ENUM_ORDER_TYPE_TIME> type_time = ORDER_TIME_GTC, datetime expiration = 0, string comment = "" MQ_AT);
   bool SellLimit(double volume, double price, string symbol = NULL, double sl = 0.0, double tp = 0.0,
-                 mq_enum<ENUM_ORDER_TYPE_TIME> type_time = ORDER_TIME_GTC, datetime expiration = 0, string comment = "");
+                 mq_enum<ENUM_ORDER_TYPE_TIME> type_time = ORDER_TIME_GTC, datetime expiration = 0, string comment = "" MQ_AT);
   bool SellStop(double volume, double price, string symbol = NULL, double sl = 0.0, double tp = 0.0,
-                mq_enum<ENUM_ORDER_TYPE_TIME> type_time = ORDER_TIME_GTC, datetime expiration = 0, string comment = "");
+                mq_enum<ENUM_ORDER_TYPE_TIME> type_time = ORDER_TIME_GTC, datetime expiration = 0, string comment = "" MQ_AT);
   bool PositionOpen(string symbol, mq_enum<ENUM_ORDER_TYPE> order_type, double volume, double price, double sl,
-                    double tp, string comment = "");
-  bool PositionModify(string symbol, double sl, double tp);
-  bool PositionModify(ulong ticket, double sl, double tp);
-  bool PositionClose(string symbol, ulong deviation = ULONG_MAX);
-  bool PositionClose(ulong ticket, ulong deviation = ULONG_MAX);
-  bool PositionCloseBy(ulong ticket, ulong ticket_by);
-  bool PositionClosePartial(string symbol, double volume, ulong deviation = ULONG_MAX);
-  bool PositionClosePartial(ulong ticket, double volume, ulong deviation = ULONG_MAX);
+                    double tp, string comment = "" MQ_AT);
+  bool PositionModify(string symbol, double sl, double tp MQ_AT);
+  bool PositionModify(ulong ticket, double sl, double tp MQ_AT);
+  bool PositionClose(string symbol, ulong deviation = ULONG_MAX MQ_AT);
+  bool PositionClose(ulong ticket, ulong deviation = ULONG_MAX MQ_AT);
+  bool PositionCloseBy(ulong ticket, ulong ticket_by MQ_AT);
+  bool PositionClosePartial(string symbol, double volume, ulong deviation = ULONG_MAX MQ_AT);
+  bool PositionClosePartial(ulong ticket, double volume, ulong deviation = ULONG_MAX MQ_AT);
   bool OrderOpen(string symbol, mq_enum<ENUM_ORDER_TYPE> order_type, double volume, double limit_price, double price,
                  double sl, double tp, mq_enum<ENUM_ORDER_TYPE_TIME> type_time = ORDER_TIME_GTC,
-                 datetime expiration = 0, string comment = "");
+                 datetime expiration = 0, string comment = "" MQ_AT);
   bool OrderModify(ulong ticket, double price, double sl, double tp, mq_enum<ENUM_ORDER_TYPE_TIME> type_time,
-                   datetime expiration, double stoplimit = 0.0);
-  bool OrderDelete(ulong ticket);
-  bool OrderSend(const MqlTradeRequest& request, MqlTradeResult& result);
+                   datetime expiration, double stoplimit = 0.0 MQ_AT);
+  bool OrderDelete(ulong ticket MQ_AT);
+  bool OrderSend(const MqlTradeRequest& request, MqlTradeResult& result MQ_AT);
   bool OrderCheck(const MqlTradeRequest& request, MqlTradeCheckResult& check_result);
   void Request(MqlTradeRequest& request) const;
   void Result(MqlTradeResult& result) const;
@@ -69,6 +75,20 @@ class CTrade : public CObject {
   void PrintResult() const;
   string FormatRequest(string& str, const MqlTradeRequest& request) const;
   string FormatRequestResult(string& str, const MqlTradeRequest& request, const MqlTradeResult& result) const;
+#ifdef MQ_RUN
+ protected:
+  MqlTradeRequest m_request = {};
+  MqlTradeResult m_result = {};
+  MqlTradeCheckResult m_check_result = {};
+  bool m_async_mode = false;
+  ulong m_magic = 0;
+  ulong m_deviation = 10;
+  ENUM_ORDER_TYPE_FILLING m_type_filling = ORDER_FILLING_FOK;
+  ENUM_LOG_LEVELS m_log_level = LOG_LEVEL_ERRORS;
+  void mq_clear();
+  bool mq_select_position(string symbol);
+  bool mq_fail(uint retcode, string comment);
+#endif
 };
 
 class CPositionInfo : public CObject {
@@ -100,6 +120,11 @@ class CPositionInfo : public CObject {
   bool SelectByIndex(int index);
   void StoreState();
   bool CheckState();
+#ifdef MQ_RUN
+ protected:
+  ENUM_POSITION_TYPE m_type = POSITION_TYPE_BUY;
+  double m_volume = 0, m_price = 0, m_stop_loss = 0, m_take_profit = 0;
+#endif
 };
 
 class COrderInfo : public CObject {
@@ -130,6 +155,14 @@ class COrderInfo : public CObject {
   bool SelectByIndex(int index);
   void StoreState();
   bool CheckState();
+#ifdef MQ_RUN
+ protected:
+  ulong m_ticket = 0;
+  ENUM_ORDER_TYPE m_type = ORDER_TYPE_BUY;
+  ENUM_ORDER_STATE m_state = ORDER_STATE_STARTED;
+  datetime m_expiration = 0;
+  double m_volume_curr = 0, m_price_open = 0, m_stop_loss = 0, m_take_profit = 0;
+#endif
 };
 
 class CHistoryOrderInfo : public CObject {
@@ -150,6 +183,10 @@ class CHistoryOrderInfo : public CObject {
   string Symbol() const;
   string Comment() const;
   bool SelectByIndex(int index);
+#ifdef MQ_RUN
+ protected:
+  ulong m_ticket = 0;
+#endif
 };
 
 class CDealInfo : public CObject {
@@ -173,6 +210,10 @@ class CDealInfo : public CObject {
   string Symbol() const;
   string Comment() const;
   bool SelectByIndex(int index);
+#ifdef MQ_RUN
+ protected:
+  ulong m_ticket = 0;
+#endif
 };
 
 class CSymbolInfo : public CObject {
@@ -216,6 +257,11 @@ class CSymbolInfo : public CObject {
   bool InfoInteger(mq_enum<ENUM_SYMBOL_INFO_INTEGER> prop_id, long& var) const;
   bool InfoDouble(mq_enum<ENUM_SYMBOL_INFO_DOUBLE> prop_id, double& var) const;
   bool InfoString(mq_enum<ENUM_SYMBOL_INFO_STRING> prop_id, string& var) const;
+#ifdef MQ_RUN
+ protected:
+  string m_name;
+  MqlTick m_tick = {};
+#endif
 };
 
 class CAccountInfo : public CObject {
