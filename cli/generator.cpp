@@ -188,10 +188,20 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
             err << "vexan-gen: " << error.what() << "\n";
             return kUsageError;
         }
-    } else {
+    } else if (!options.run) {
         out.write(program.data(), static_cast<std::streamsize>(program.size()));
     }
 
+    if (options.run) {
+        // The run names the program after the diagram, as the terminal folder would.
+        const std::string name = std::filesystem::u8path(options.diagram).stem().u8string() + (IsMql5(mode) ? ".mq5" : ".mq4");
+        switch (vxrun::RunAndReport(program, name, options.runOptions, out, err)) {
+            case vxrun::kRunClean: return kGenerated;
+            case vxrun::kRunFaults: return kRunFaultsFound;
+            case vxrun::kRunUsage: return kUsageError;
+            default: return kCompilationFailed;
+        }
+    }
     if (!options.compile) return kGenerated;
     return Compile(options, settings, mode, program, run->spans, out, err);
 }

@@ -7,7 +7,13 @@
 namespace vexan {
 
 // Exit codes of vexan-gen.
-enum GeneratorExit { kGenerated = 0, kGenerationError = 1, kUsageError = 2, kCompilationFailed = 3 };
+enum GeneratorExit {
+    kGenerated = 0,
+    kGenerationError = 1,
+    kUsageError = 2,
+    kCompilationFailed = 3,  // also: a test run could not be built or run
+    kRunFaultsFound = 4,     // a test run found runtime faults
+};
 
 // Runs vexan-gen with the arguments after the program name; the program text (or the
 // compiler's report) goes to out, messages to err. A process that exits right after passes

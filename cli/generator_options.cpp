@@ -25,8 +25,8 @@ bool ParseIndent(const std::string& text, int& indent) {
 
 }  // namespace
 
-const char* GeneratorUsage() {
-    return "Usage: vexan-gen [options] DIAGRAM\n"
+std::string GeneratorUsage() {
+    return std::string("Usage: vexan-gen [options] DIAGRAM\n"
            "Generates the MQL program of a diagram (.ea4, .ci4, .ea5, .ci5) and optionally compiles it.\n"
            "\n"
            "  --user-dir DIR      folder with the settings and the block definitions of every mode\n"
@@ -42,16 +42,21 @@ const char* GeneratorUsage() {
            "                      names a .html file) instead of the program\n"
            "  --check             check the diagram's design (blocks never reached, loops, values,\n"
            "                      trades without a stop or a guard) and list what was found\n"
+           "  --run               run the program over price bars with a simulated broker and\n"
+           "                      report its trades and runtime faults; with these options:\n") +
+           vxrun::RunOptionsHelp() +
            "  --help              show this text\n"
            "\n"
            "Exit codes: 0 success, 1 generation error, 2 usage error or unreadable input,\n"
-           "3 compilation failed or could not start.\n";
+           "3 compilation failed or could not start (with --run: the run could not be built\n"
+           "or run), 4 the run found runtime faults.\n";
 }
 
 GeneratorOptions ParseGeneratorOptions(const std::vector<std::string>& arguments, std::string& error) {
     GeneratorOptions options;
     error.clear();
     bool endOfOptions = false;
+    bool sawRunOption = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         auto value = [&](const char* name) -> const std::string* {
@@ -79,6 +84,8 @@ GeneratorOptions ParseGeneratorOptions(const std::vector<std::string>& arguments
             options.describe = true;
         } else if (argument == "--check") {
             options.check = true;
+        } else if (argument == "--run") {
+            options.run = true;
         } else if (argument == "--user-dir") {
             const std::string* text = value("--user-dir");
             if (!text) return options;
@@ -113,6 +120,12 @@ GeneratorOptions ParseGeneratorOptions(const std::vector<std::string>& arguments
             const std::string* text = value("--output-root");
             if (!text) return options;
             options.outputRoot = *text;
+        } else if (std::string runError; vxrun::ParseRunOption(arguments, i, options.runOptions, runError)) {
+            if (!runError.empty()) {
+                error = runError + ".";
+                return options;
+            }
+            sawRunOption = true;
         } else {
             error = "Unknown option '" + argument + "'.";
             return options;
@@ -121,8 +134,10 @@ GeneratorOptions ParseGeneratorOptions(const std::vector<std::string>& arguments
     if (!options.help && options.diagram.empty()) error = "No diagram given.";
     if (error.empty() && !options.compile && (options.compiler || options.outputRoot))
         error = "--compiler and --output-root go with --compile.";
-    if (error.empty() && int(options.compile) + int(options.describe) + int(options.check) > 1)
-        error = "--compile, --describe and --check go one at a time.";
+    if (error.empty() && int(options.compile) + int(options.describe) + int(options.check) + int(options.run) > 1)
+        error = "--compile, --describe, --check and --run go one at a time.";
+    if (error.empty() && sawRunOption && !options.run) error = "--bars, --spread, --account, --deposit, --faults, "
+                                                               "--seed and --report go with --run.";
     return options;
 }
 

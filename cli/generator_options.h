@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "run_command.h"
+
 namespace vexan {
 
 // The command line of vexan-gen:
 //   vexan-gen [--user-dir DIR] [--mode ea4|ci4|ea5|ci5] [--script] [--indent N] [-o FILE]
-//             [--compile [--compiler PATH] [--output-root DIR]] [--describe | --check] DIAGRAM
+//             [--compile [--compiler PATH] [--output-root DIR]] [--describe | --check]
+//             [--run [run options]] DIAGRAM
 struct GeneratorOptions {
     std::optional<std::string> userDir;
     std::optional<int> mode;  // 0..3
@@ -18,6 +21,8 @@ struct GeneratorOptions {
     bool compile = false;
     bool describe = false;  // a description of the strategy instead of the program
     bool check = false;     // the design checks instead of the program
+    bool run = false;       // a test run of the program over bars instead of printing it
+    vxrun::RunCommandOptions runOptions;
     std::optional<std::string> compiler;
     std::optional<std::string> outputRoot;
     bool help = false;
@@ -28,6 +33,6 @@ struct GeneratorOptions {
 // what is wrong, for a usage message.
 GeneratorOptions ParseGeneratorOptions(const std::vector<std::string>& arguments, std::string& error);
 
-const char* GeneratorUsage();
+std::string GeneratorUsage();
 
 }  // namespace vexan

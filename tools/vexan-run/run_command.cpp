@@ -38,18 +38,19 @@ const char* RunOptionsHelp() {
            "  --report FILE.html  also write the report as HTML\n";
 }
 
-bool ParseRunOption(int argc, char** argv, int& index, RunCommandOptions& options, std::string& error) {
-    const std::string option = argv[index];
+bool ParseRunOption(const std::vector<std::string>& arguments, std::size_t& index, RunCommandOptions& options,
+                    std::string& error) {
+    const std::string option = arguments[index];
     static const char* const kOptions[] = {"--bars",   "--spread", "--account", "--deposit",
                                            "--faults", "--seed",   "--report"};
     bool known = false;
     for (const char* name : kOptions) known = known || option == name;
     if (!known) return false;
-    if (index + 1 >= argc) {
+    if (index + 1 >= arguments.size()) {
         error = option + " needs a value";
         return true;
     }
-    const std::string value = argv[++index];
+    const std::string value = arguments[++index];
     double number = 0;
     if (option == "--bars") {
         options.run.barsFile = value;
@@ -76,10 +77,11 @@ bool ParseRunOption(int argc, char** argv, int& index, RunCommandOptions& option
     return true;
 }
 
-int RunAndReport(const std::string& programText, const std::string& programPath, const RunCommandOptions& options) {
+int RunAndReport(const std::string& programText, const std::string& programPath, const RunCommandOptions& options,
+                 std::ostream& out, std::ostream& err) {
     const RunResult result = RunProgram(programText, programPath, options.run);
-    std::cout << ReportText(result);
-    std::cout.flush();
+    out << ReportText(result);
+    out.flush();
     if (!options.reportFile.empty()) {
         try {
             const auto slash = programPath.find_last_of("/\\");
@@ -87,7 +89,7 @@ int RunAndReport(const std::string& programText, const std::string& programPath,
                 options.reportFile,
                 ReportHtml(result, "Test run of " + programPath.substr(slash == std::string::npos ? 0 : slash + 1)));
         } catch (const std::exception& error) {
-            std::cerr << "vexan-run: cannot write the report: " << error.what() << "\n";
+            err << "cannot write the report: " << error.what() << "\n";
             return kRunUsage;
         }
     }
@@ -108,8 +110,9 @@ int RunAndReport(const std::string& programText, const std::string& programPath,
 int RunCommand(int argc, char** argv) {
     RunCommandOptions options;
     std::string program;
-    for (int index = 1; index < argc; ++index) {
-        const std::string arg = argv[index];
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string arg = arguments[index];
         std::string error;
         if (arg == "--help" || arg == "-h") {
             std::cout << "Usage: vexan-run [options] PROGRAM.mq4|PROGRAM.mq5\n"
@@ -120,7 +123,7 @@ int RunCommand(int argc, char** argv) {
                          "input or built-ins the runtime lacks, 3 the program could not be built or run.\n";
             return kRunClean;
         }
-        if (ParseRunOption(argc, argv, index, options, error)) {
+        if (ParseRunOption(arguments, index, options, error)) {
             if (!error.empty()) {
                 std::cerr << "vexan-run: " << error << "\n";
                 return kRunUsage;
@@ -156,7 +159,7 @@ int RunCommand(int argc, char** argv) {
     }
     std::stringstream content;
     content << in.rdbuf();
-    return RunAndReport(content.str(), program, options);
+    return RunAndReport(content.str(), program, options, std::cout, std::cerr);
 }
 
 }  // namespace vxrun

@@ -2,7 +2,9 @@
 
 // The command line of a program run, shared by vexan-run and vexan-gen --run.
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "runner.h"
 
@@ -20,15 +22,18 @@ struct RunCommandOptions {
     std::string reportFile;  // --report FILE.html
 };
 
-// Reads the run option at argv[index] (and its value, advancing index); false when argv[index]
-// is not one. error is set for a run option with a missing or bad value.
-bool ParseRunOption(int argc, char** argv, int& index, RunCommandOptions& options, std::string& error);
+// Reads the run option at arguments[index] (and its value, advancing index); false when it is
+// not one. error is set for a run option with a missing or bad value.
+bool ParseRunOption(const std::vector<std::string>& arguments, std::size_t& index, RunCommandOptions& options,
+                    std::string& error);
 
 // The help lines of the run options.
 const char* RunOptionsHelp();
 
-// Runs the program text and prints the report (and writes --report); returns the exit code.
-int RunAndReport(const std::string& programText, const std::string& programPath, const RunCommandOptions& options);
+// Runs the program text, prints the report to out (and writes --report; problems with it go to
+// err); returns the exit code.
+int RunAndReport(const std::string& programText, const std::string& programPath, const RunCommandOptions& options,
+                 std::ostream& out, std::ostream& err);
 
 int RunCommand(int argc, char** argv);
 
