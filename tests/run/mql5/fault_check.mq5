@@ -1,5 +1,5 @@
 // An Expert Advisor with the faults a run must report at their MQL lines: a trade request on
-// every tick (line 19) and a stop loss the broker refused and nobody set again (line 15).
+// every tick (the OrderSend) and a stop loss the broker refused and nobody set again.
 #include <Trade\Trade.mqh>
 
 CTrade trade;

@@ -2,6 +2,7 @@
 // vexan-run: every failed check prints a line starting "FAILED"; the last line counts them.
 // One fault is expected: the CopyBuffer with INVALID_HANDLE below.
 #property script_show_inputs
+#include <MovingAverages.mqh>
 
 int failures = 0;
 
@@ -141,6 +142,42 @@ void CheckIndicators()
     Check("IndicatorRelease", IndicatorRelease(ma), 1);
 }
 
+void CheckMovingAverages()
+{
+    double price[] = {1, 2, 3, 4, 5};
+    Check("SimpleMA", SimpleMA(4, 3, price), 4);
+    Check("SimpleMA before enough values", SimpleMA(1, 3, price), 0);
+    Check("LinearWeightedMA", LinearWeightedMA(4, 3, price), 26.0 / 6);
+    Check("ExponentialMA", ExponentialMA(1, 3, 1, price), 1.5);
+    Check("SmoothedMA seeded with the SMA", SmoothedMA(2, 3, 0, price), 2);
+    Check("SmoothedMA after", SmoothedMA(3, 3, 2, price), 8.0 / 3);
+    double buffer[];
+    ArrayResize(buffer, 5);
+    Check("SimpleMAOnBuffer", SimpleMAOnBuffer(5, 0, 0, 3, price, buffer), 5);
+    Check("SimpleMAOnBuffer values", buffer[1] * 1000 + buffer[2] * 100 + buffer[3] * 10 + buffer[4], 234);
+    Check("SimpleMAOnBuffer period too long", SimpleMAOnBuffer(5, 0, 0, 9, price, buffer), 0);
+    double shortBuffer[];
+    Check("SimpleMAOnBuffer into too short a buffer", SimpleMAOnBuffer(5, 0, 0, 3, price, shortBuffer), 0);
+}
+
+void CheckCharts()
+{
+    Check("ChartSetSymbolPeriod to the same", ChartSetSymbolPeriod(0, _Symbol, _Period), 1);
+    Check("ChartSetSymbolPeriod to another timeframe", ChartSetSymbolPeriod(0, _Symbol, OtherTimeframe()), 0);
+    Check("ChartOpen", (double)ChartOpen(_Symbol, _Period), 0);
+    Check("ChartPeriod", ChartPeriod(0), _Period);
+    Check("ObjectCreate", ObjectCreate(0, "mark", OBJ_TEXT, 0, iTime(_Symbol, _Period, 1), iHigh(_Symbol, _Period, 1)), 1);
+    Check("ObjectCreate of a name in use", ObjectCreate(0, "mark", OBJ_TEXT, 0, 0, 0), 0);
+    Check("its error", GetLastError(), 4200);
+    Check("ObjectFind", ObjectFind(0, "mark"), 0);
+    Check("ObjectsTotal", ObjectsTotal(0, -1, OBJ_TEXT), 1);
+    Check("ObjectName", ObjectName(0, 0) == "mark", 1);
+    Check("ObjectCreate on another chart", ObjectCreate(12345, "other", OBJ_TEXT, 0, 0, 0), 0);
+    Check("its error", GetLastError(), 4101);
+    Check("ObjectsDeleteAll by prefix", ObjectsDeleteAll(0, "ma"), 1);
+    Check("ObjectFind after deleting", ObjectFind(0, "mark"), -1);
+}
+
 void OnStart()
 {
     CheckCopies();
@@ -148,5 +185,7 @@ void OnStart()
     CheckSeries();
     CheckArrays();
     CheckIndicators();
+    CheckMovingAverages();
+    CheckCharts();
     Print("series checks done, ", failures, " failed");
 }

@@ -3,6 +3,7 @@
 #include "mq_bridge_mt5.h"
 #include "mq_bridge_objects.h"
 #include "mql5.h"
+#include "mql5_movingaverages.h"
 
 string _Symbol;
 ENUM_TIMEFRAMES _Period = PERIOD_CURRENT;
@@ -349,6 +350,26 @@ long SeriesInfoInteger(string symbol_name, mq_tf timeframe, mq_enum<ENUM_SERIES_
     return 0;
 }
 
+// ---- Charts: the run has one, the program's.
+
+bool ChartSetSymbolPeriod(long chart_id, string symbol, mq_tf period) {
+    // Only staying on the same symbol and timeframe is possible here.
+    if (chart_id != 0 && chart_id != ChartID()) {
+        _LastError = 4101;  // ERR_CHART_WRONG_ID
+        return false;
+    }
+    return OwnSeries(symbol, period);
+}
+long ChartOpen(string, mq_tf) {
+    _LastError = 4105;  // ERR_CHART_CANNOT_OPEN
+    return 0;
+}
+int ChartWindowOnDropped() { return 0; }
+double ChartPriceOnDropped() { return 0; }
+datetime ChartTimeOnDropped() { return 0; }
+int ChartXOnDropped() { return 0; }
+int ChartYOnDropped() { return 0; }
+
 // ---- Time and program state.
 
 datetime TimeTradeServer() { return TimeCurrent(); }
@@ -450,4 +471,111 @@ int ObjectsTotal(long chart_id, int sub_window, int type) {
 
 string ObjectName(long chart_id, int pos, int sub_window, int type) {
     return OwnChart(chart_id) ? Text(mq_bridge::ObjectName(pos, sub_window, type)) : string();
+}
+
+// ---- <MovingAverages.mqh>, as MetaQuotes' include file computes them.
+
+namespace {
+
+// The arrays in storage order (as the include file reads them with the series flags off); too
+// short an array gives nothing rather than reading past its end.
+bool Covers(const mq_array<double>& array, int size) { return size >= 0 && array.mq_size() >= size; }
+
+}  // namespace
+
+double SimpleMA(int position, int period, const mq_array<double>& price) {
+    if (period <= 0 || period > position + 1 || !Covers(price, position + 1)) return 0;
+    double sum = 0;
+    for (int i = 0; i < period; ++i) sum += price.mq_raw(position - i);
+    return sum / period;
+}
+
+double ExponentialMA(int position, int period, double prev_value, const mq_array<double>& price) {
+    if (period <= 0 || position < 0 || !Covers(price, position + 1)) return 0;
+    const double factor = 2.0 / (period + 1.0);
+    return price.mq_raw(position) * factor + prev_value * (1 - factor);
+}
+
+double SmoothedMA(int position, int period, double prev_value, const mq_array<double>& price) {
+    if (period <= 0 || period > position + 1 || !Covers(price, position + 1)) return 0;
+    if (position == period - 1) return SimpleMA(position, period, price);
+    return (prev_value * (period - 1) + price.mq_raw(position)) / period;
+}
+
+double LinearWeightedMA(int position, int period, const mq_array<double>& price) {
+    if (period <= 0 || period > position + 1 || !Covers(price, position + 1)) return 0;
+    double sum = 0;
+    int weights = 0;
+    for (int i = period; i > 0; --i) {
+        weights += i;
+        sum += price.mq_raw(position - i + 1) * (period - i + 1);
+    }
+    return sum / weights;
+}
+
+namespace {
+
+enum class Average { Simple, Exponential, Smoothed, Weighted };
+
+int AverageOnBuffer(Average kind, int rates_total, int prev_calculated, int begin, int period,
+                    const mq_array<double>& price, mq_array<double>& buffer) {
+    if (period <= 1 || begin < 0 || period > rates_total - begin || !Covers(price, rates_total) ||
+        !Covers(buffer, rates_total) || prev_calculated < 0 || prev_calculated > rates_total)
+        return 0;
+    const double factor = 2.0 / (1.0 + period);
+    int start = prev_calculated - 1;
+    if (prev_calculated == 0) {
+        start = kind == Average::Weighted ? period - 1 + begin : period + begin;
+        for (int i = 0; i < start; ++i) buffer.mq_raw(i) = 0;
+        if (kind == Average::Exponential) {
+            buffer.mq_raw(begin) = price.mq_raw(begin);
+            for (int i = begin + 1; i < start; ++i)
+                buffer.mq_raw(i) = price.mq_raw(i) * factor + buffer.mq_raw(i - 1) * (1 - factor);
+        } else if (kind != Average::Weighted) {
+            double first = 0;
+            for (int i = begin; i < start; ++i) first += price.mq_raw(i);
+            buffer.mq_raw(start - 1) = first / period;
+        }
+    }
+    if (start < 1) start = 1;
+    const int weights = period * (period + 1) / 2;
+    for (int i = start; i < rates_total && !IsStopped(); ++i) {
+        switch (kind) {
+            case Average::Simple:
+                buffer.mq_raw(i) = buffer.mq_raw(i - 1) + (price.mq_raw(i) - price.mq_raw(i - period)) / period;
+                break;
+            case Average::Exponential:
+                buffer.mq_raw(i) = price.mq_raw(i) * factor + buffer.mq_raw(i - 1) * (1 - factor);
+                break;
+            case Average::Smoothed:
+                buffer.mq_raw(i) = (buffer.mq_raw(i - 1) * (period - 1) + price.mq_raw(i)) / period;
+                break;
+            case Average::Weighted: {
+                double sum = 0;
+                for (int j = 0; j < period; ++j) sum += (period - j) * price.mq_raw(i - j);
+                buffer.mq_raw(i) = sum / weights;
+                break;
+            }
+        }
+    }
+    return rates_total;
+}
+
+}  // namespace
+
+int SimpleMAOnBuffer(int rates_total, int prev_calculated, int begin, int period, const mq_array<double>& price,
+                     mq_array<double>& buffer) {
+    return AverageOnBuffer(Average::Simple, rates_total, prev_calculated, begin, period, price, buffer);
+}
+int ExponentialMAOnBuffer(int rates_total, int prev_calculated, int begin, int period, const mq_array<double>& price,
+                          mq_array<double>& buffer) {
+    return AverageOnBuffer(Average::Exponential, rates_total, prev_calculated, begin, period, price, buffer);
+}
+int SmoothedMAOnBuffer(int rates_total, int prev_calculated, int begin, int period, const mq_array<double>& price,
+                       mq_array<double>& buffer) {
+    return AverageOnBuffer(Average::Smoothed, rates_total, prev_calculated, begin, period, price, buffer);
+}
+int LinearWeightedMAOnBuffer(int rates_total, int prev_calculated, int begin, int period, const mq_array<double>& price,
+                             mq_array<double>& buffer) {
+    return AverageOnBuffer(Average::Weighted, rates_total, prev_calculated, begin, period, price, buffer);
 }

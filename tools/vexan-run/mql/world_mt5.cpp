@@ -267,6 +267,9 @@ double Mt5Profit(int type, double volume, double priceOpen, double priceClose) {
 
 double Mt5Margin(double volume, double price) { return TheBroker().MarginOf(volume, price); }
 
-void Mt5Stop() { vxrun::TheWorld().stopping = true; }
+void Mt5Stop() {
+    vxrun::TheWorld().Journal(3, "the program stopped the run (TesterStop)");
+    vxrun::TheWorld().stopping = true;
+}
 
 }  // namespace mq_bridge
