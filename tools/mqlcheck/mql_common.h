@@ -78,7 +78,7 @@ struct mq_dims {
 template <class T> class mq_array {
  public:
   mq_array();
-  mq_array(mq_dims sizes);
+  explicit mq_array(mq_dims sizes);
   mq_array(std::initializer_list<T> values);
   T& operator[](int i);
   const T& operator[](int i) const;

@@ -118,7 +118,8 @@ template <class T>
 class mq_array {
 public:
     mq_array() {}
-    mq_array(mq_dims dims) {
+    // Explicit, so T a[N][M] never reads as a list of one element.
+    explicit mq_array(mq_dims dims) {
         for (int k = 0; k < 3; ++k) inner_[k] = dims.size[k + 1];
         if (dims.size[0] >= 0) {
             mq_resize(dims.size[0]);

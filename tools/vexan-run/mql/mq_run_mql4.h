@@ -11,17 +11,8 @@ int ArrayMinimum(const mq_array<T>& array, int count, int start) {
 }
 template <class T>
 int ArraySort(mq_array<T>& array, int count, int start, int sort_dir) {
-    const int size = array.mq_size();
-    const int end = count < 0 || count > size - start ? size : start + count;
-    // Insertion sort: stable, and the arrays programs sort are short.
-    for (int i = start + 1; i < end; ++i) {
-        T value = array[i];
-        int j = i - 1;
-        while (j >= start && (sort_dir == MODE_DESCEND ? array[j] < value : value < array[j])) {
-            array[j + 1] = array[j];
-            --j;
-        }
-        array[j + 1] = value;
-    }
+    // Storage order, as MetaTrader 4 sorts whatever the series flag.
+    const int end = count < 0 || count > array.mq_size() - start ? array.mq_size() : start + count;
+    mq_sort(array, start, end, sort_dir == MODE_DESCEND);
     return 1;
 }

@@ -14,17 +14,7 @@ int ArrayMinimum(const mq_array<T>& array, int start, int count) {
 // Ascending by index whatever the series flag, as MetaTrader 5 sorts.
 template <class T>
 bool ArraySort(mq_array<T>& array) {
-    const int size = array.mq_size();
-    // Insertion sort: stable, and the arrays programs sort are short.
-    for (int i = 1; i < size; ++i) {
-        T value = array[i];
-        int j = i - 1;
-        while (j >= 0 && value < array[j]) {
-            array[j + 1] = array[j];
-            --j;
-        }
-        array[j + 1] = value;
-    }
+    mq_sort(array, 0, array.mq_size(), false);
     return true;
 }
 

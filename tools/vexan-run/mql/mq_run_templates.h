@@ -191,6 +191,44 @@ template <class T>
 int ArrayDimension(const mq_array<T>&) {
     return 1;
 }
+// Sorting: a multi-dimensional array sorts by the first value of each element, as MetaTrader does.
+template <class T>
+const T& mq_sort_key(const T& value) {
+    return value;
+}
+template <class U>
+auto mq_sort_key(const mq_array<U>& value) -> decltype(mq_sort_key(value.mq_raw(0))) {
+    static const U none{};
+    return value.mq_size() > 0 ? mq_sort_key(value.mq_raw(0)) : mq_sort_key(none);
+}
+// Stable merge sort of storage positions [start, end).
+template <class T>
+void mq_sort(mq_array<T>& array, int start, int end, bool descending) {
+    if (start < 0) start = 0;
+    if (end > array.mq_size()) end = array.mq_size();
+    const int n = end - start;
+    if (n < 2) return;
+    T* buffer = new T[n];
+    for (int width = 1; width < n; width *= 2) {
+        for (int left = 0; left < n; left += 2 * width) {
+            const int middle = left + width < n ? left + width : n;
+            const int right = left + 2 * width < n ? left + 2 * width : n;
+            int a = left, b = middle, k = left;
+            while (a < middle || b < right) {
+                bool takeA = b >= right;
+                if (a < middle && b < right) {
+                    const auto& x = mq_sort_key(array.mq_raw(start + a));
+                    const auto& y = mq_sort_key(array.mq_raw(start + b));
+                    takeA = descending ? !(x < y) : !(y < x);
+                }
+                buffer[k++] = takeA ? array.mq_raw(start + a++) : array.mq_raw(start + b++);
+            }
+        }
+        for (int k = 0; k < n; ++k) array.mq_raw(start + k) = buffer[k];
+    }
+    delete[] buffer;
+}
+
 // The first index of the largest / smallest element in [start, start + count) of storage order.
 template <class T>
 int mq_extreme(const mq_array<T>& array, int start, int count, bool largest) {
