@@ -178,6 +178,33 @@ void CheckCharts()
     Check("ObjectFind after deleting", ObjectFind(0, "mark"), -1);
 }
 
+// Arguments no program should pass: MetaTrader's failures, never a crash.
+void CheckNonsenseArguments()
+{
+    double values[];
+    MqlRates rates[];
+    Check("a huge count is what there is", CopyRates(_Symbol, _Period, 0, 2147483647, rates), Bars(_Symbol, _Period));
+    int ma = iMA(_Symbol, _Period, 3, 0, MODE_SMA, PRICE_CLOSE);
+    Check("a huge CopyBuffer count", CopyBuffer(ma, 0, 0, 2147483647, values) > 0, 1);
+    Check("a buffer the indicator lacks", CopyBuffer(ma, 7, 0, 1, values), -1);
+    Check("a negative buffer", CopyBuffer(ma, -1, 0, 1, values), -1);
+    Check("iHighest of no series", iHighest(_Symbol, _Period, (ENUM_SERIESMODE)99, 5, 0), -1);
+    Check("iLowest from a negative start", iLowest(_Symbol, _Period, MODE_LOW, 5, -4), -1);
+    Check("a nonsense series property", (double)SeriesInfoInteger(_Symbol, _Period, (ENUM_SERIES_INFO_INTEGER)99), 0);
+    Check("a nonsense timeframe", CopyClose(_Symbol, (ENUM_TIMEFRAMES)12345, 0, 1, values), -1);
+    Check("a nonsense indicator", IndicatorCreate(_Symbol, _Period, (ENUM_INDICATOR)500), INVALID_HANDLE);
+    MqlParam params[1];
+    Check("more parameters than given", IndicatorCreate(_Symbol, _Period, IND_MA, 4, params), INVALID_HANDLE);
+    Check("releasing no indicator", IndicatorRelease(4242), 0);
+    Check("no bars for no indicator", BarsCalculated(4242), -1);
+    double empty[];
+    Check("reversing nothing", ArrayReverse(empty), 0);
+    Check("removing past the end", ArrayRemove(empty, 3, 1), 0);
+    string text = "abc";
+    Check("lengthening by StringSetLength", StringSetLength(text, 9), 0);
+    Check("trimming", StringTrimRight(text) + StringTrimLeft(text), 0);
+}
+
 void OnStart()
 {
     CheckCopies();
@@ -187,5 +214,6 @@ void OnStart()
     CheckIndicators();
     CheckMovingAverages();
     CheckCharts();
+    CheckNonsenseArguments();
     Print("series checks done, ", failures, " failed");
 }

@@ -153,11 +153,53 @@ void CheckCalculations()
     Check("OrderCheck's retcode", check.retcode, TRADE_RETCODE_NO_MONEY);
 }
 
+// Requests no program should send: refused with MetaTrader's retcodes, the run goes on.
+void CheckNonsenseRequests()
+{
+    MqlTradeRequest request;
+    MqlTradeResult result;
+    const double nan = MathSqrt(-1);
+    // Each row: action, type, volume, price, filling; all refused.
+    int actions[] = {99, TRADE_ACTION_DEAL, TRADE_ACTION_DEAL, TRADE_ACTION_PENDING, TRADE_ACTION_DEAL, TRADE_ACTION_PENDING, 0};
+    int types[] = {ORDER_TYPE_BUY, 50, ORDER_TYPE_BUY, ORDER_TYPE_BUY_LIMIT, ORDER_TYPE_BUY_LIMIT, ORDER_TYPE_BUY, ORDER_TYPE_BUY};
+    double volumes[] = {0.1, 0.1, nan, 0.1, 0.1, 0.1, 0.1};
+    double prices[] = {0, 0, 0, nan, 0, 1.0, 0};
+    int fillings[] = {0, 0, 0, 0, 0, 0, 9};
+    for(int i = 0; i < ArraySize(actions); i++)
+    {
+        ZeroMemory(request);
+        request.action = (ENUM_TRADE_REQUEST_ACTIONS)actions[i];
+        request.type = (ENUM_ORDER_TYPE)types[i];
+        request.symbol = _Symbol;
+        request.volume = volumes[i];
+        request.price = prices[i];
+        request.type_filling = (ENUM_ORDER_TYPE_FILLING)fillings[i];
+        ResetLastError();
+        Check("nonsense request " + IntegerToString(i), OrderSend(request, result), 0);
+        Check("nonsense request's error " + IntegerToString(i), GetLastError(), ERR_TRADE_SEND_FAILED);
+        Check("nonsense request's retcode " + IntegerToString(i), result.retcode != TRADE_RETCODE_DONE && result.retcode != 0, 1);
+    }
+    Check("no positions from nonsense", PositionsTotal() + OrdersTotal(), 0);
+    Check("a partial close of nothing", trade.PositionClosePartial((ulong)123456, 0.1), 0);
+    Check("a negative partial close", trade.Buy(0.1) && trade.PositionClosePartial(trade.ResultOrder(), -1), 0);
+    Check("its retcode", trade.ResultRetcode(), TRADE_RETCODE_INVALID_VOLUME);
+    trade.PositionClose(_Symbol);
+    Check("moving no order", trade.OrderModify(123456, 1.0, 0, 0, ORDER_TIME_GTC, 0), 0);
+    Check("history of no position", HistorySelectByPosition(-5) && HistoryDealsTotal() == 0, 1);
+    Check("history the wrong way round", HistorySelect(TimeCurrent(), 0), 0);
+    Check("a deal at a nonsense index", (double)HistoryDealGetTicket(-3), 0);
+    Check("an order property without a selection", OrderGetDouble((ENUM_ORDER_PROPERTY_DOUBLE)99), 0);
+    double profit = 0;
+    Check("profit of a pending type", OrderCalcProfit(ORDER_TYPE_BUY_LIMIT, _Symbol, 1, 1.1, 1.2, profit), 0);
+    Check("margin of a nonsense volume", OrderCalcMargin(ORDER_TYPE_BUY, _Symbol, nan, 1.1, profit), 0);
+}
+
 void OnStart()
 {
     CheckRefusedRequests();
     CheckPositions();
     CheckPendingOrders();
     CheckCalculations();
+    CheckNonsenseRequests();
     Print("trade checks done on a ", Hedging() ? "hedging" : "netting", " account, ", failures, " failed");
 }

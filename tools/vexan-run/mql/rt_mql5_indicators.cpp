@@ -74,6 +74,8 @@ int Copy(int handle, int buffer_num, int start, int count, mq_array<double>& buf
         _LastError = ERR_INVALID_PARAMETER;
         return -1;
     }
+    // No more values exist than bars: a huge count asks for memory it cannot fill.
+    if (count > mq_bridge::BarCount()) count = mq_bridge::BarCount();
     double small[64];
     double* values = count <= 64 ? small : new double[count];
     const int n = mq_bridge::IndicatorCopy(handle, buffer_num, start, count, values);

@@ -607,6 +607,7 @@ double PriceOf(const string& symbol, ENUM_SYMBOL_INFO_DOUBLE which) { return Sym
 }  // namespace
 
 // Nothing in the run exists before OnInit: the account's mode is read when a request needs it.
+// Failures are logged as on a chart (LOG_LEVEL_ERRORS); the run records the trades themselves.
 CTrade::CTrade() {}
 void CTrade::LogLevel(mq_enum<ENUM_LOG_LEVELS> log_level) { m_log_level = log_level.value; }
 void CTrade::SetExpertMagicNumber(ulong magic) { m_magic = magic; }
@@ -655,9 +656,12 @@ bool CTrade::OrderSend(const MqlTradeRequest& request, MqlTradeResult& result, c
     const bool done = m_async_mode ? ::OrderSendAsync(request, result, mq_file, mq_line)
                                    : ::OrderSend(request, result, mq_file, mq_line);
     if ((done && m_log_level > LOG_LEVEL_ERRORS) || (!done && m_log_level > LOG_LEVEL_NO_MESSAGES)) {
+        // The log line reads the symbol's digits; the program still sees OrderSend's own error.
+        const int error = _LastError;
         string action, outcome;
         Print("CTrade::OrderSend: ", FormatRequest(action, request), " [",
               FormatRequestResult(outcome, request, result), "]");
+        _LastError = error;
     }
     return done;
 }
