@@ -11,7 +11,7 @@ int ArrayMinimum(const mq_array<T>& array, int start, int count) {
     return mq_extreme(array, start, count, false);
 }
 
-// Ascending by index whatever the series flag, as MetaTrader 5 sorts.
+// Ascending in storage order whatever the series flag, as MetaTrader 5 sorts.
 template <class T>
 bool ArraySort(mq_array<T>& array) {
     mq_sort(array, 0, array.mq_size(), false);

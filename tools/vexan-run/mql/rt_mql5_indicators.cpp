@@ -14,6 +14,16 @@ const int kHistoryNotFound = 4401;         // ERR_HISTORY_NOT_FOUND
 
 void Note(const string& text) { mq_bridge::Journal(3, text.mq_data(), text.mq_size()); }
 
+// M15, H4, D1... as MetaTrader names a timeframe of so many minutes.
+string TimeframeName(int minutes) {
+    if (minutes <= 0) return "an unknown timeframe";
+    if (minutes == 43200) return "MN1";
+    if (minutes == 10080) return "W1";
+    if (minutes % 1440 == 0) return "D" + string(minutes / 1440);
+    if (minutes % 60 == 0) return "H" + string(minutes / 60);
+    return "M" + string(minutes);
+}
+
 string Text(const char* text) {
     int n = 0;
     while (text[n]) ++n;
@@ -32,8 +42,8 @@ int HandleOf(const char* name, const string& symbol, int period, const double* v
     }
     if (period != PERIOD_CURRENT && mq_timeframe_minutes(period) != mq_bridge::PeriodMinutes()) {
         _LastError = kHistoryNotFound;
-        Note(Text(name) + " on timeframe " + string(period) + ": a run has the chart's timeframe (" +
-             string(mq_bridge::PeriodMinutes()) + " minutes) only");
+        Note(Text(name) + " on " + TimeframeName(mq_timeframe_minutes(period)) + ": a run has the chart's " +
+             TimeframeName(mq_bridge::PeriodMinutes()) + " bars only");
         return INVALID_HANDLE;
     }
     const int handle = mq_bridge::IndicatorCreate(name, values, count);
