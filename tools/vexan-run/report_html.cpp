@@ -104,10 +104,9 @@ std::string ReportHtml(const RunResult& result, const std::string& title) {
         html << "<p class='fault'>Missing built-in: " << Escape(name) << "</p>\n";
 
     double net = 0;
-    int closed = 0;
-    for (const RunTrade& trade : result.trades)
-        if (!trade.open) net += trade.profit, ++closed;
-    html << "<p>trades=" << closed << " faults=" << result.faults.size() << " net=" << Number(net, 2) << "</p>\n";
+    int count = 0;
+    for (const RunTrade& trade : result.trades) net += trade.profit, ++count;
+    html << "<p>trades=" << count << " faults=" << result.faults.size() << " net=" << Number(net, 2) << "</p>\n";
 
     if (!result.equity.empty()) {
         Frame f;

@@ -131,6 +131,9 @@ std::vector<std::string> MissingBuiltins(const std::string& output) {
     static const std::regex reference("undefined reference to `([^'(<]+)");
     for (std::sregex_iterator it(output.begin(), output.end(), reference), end; it != end; ++it) {
         std::string name = (*it)[1].str();
+        // A template's reference starts with its return type: "double iCustom<int>(...)".
+        const auto space = name.rfind(' ');
+        if (space != std::string::npos) name = name.substr(space + 1);
         const auto scope = name.rfind("::");
         if (scope != std::string::npos) name = name.substr(scope + 2);
         names.insert(name);
@@ -180,7 +183,7 @@ void ReadResults(const std::string& text, RunResult& result) {
             trade.sl = Number(f[8]), trade.tp = Number(f[9]), trade.profit = Number(f[10]);
             trade.reason = int(Number(f[11]));
             result.trades.push_back(trade);
-        } else if (kind == "open" && f.size() >= 10) {
+        } else if (kind == "open" && f.size() >= 9) {
             RunTrade trade;
             trade.open = true;
             trade.ticket = std::int64_t(Number(f[1])), trade.type = int(Number(f[2])), trade.lots = Number(f[3]);
@@ -339,7 +342,7 @@ std::string ReportText(const RunResult& result) {
     if (!result.error.empty()) out << "ERROR. " << result.error << "\n";
     for (const std::string& name : result.missingBuiltins) out << "missing built-in: " << name << "\n";
     double net = 0;
-    int closed = 0;
+    int count = 0;
     for (const RunTrade& trade : result.trades) {
         char line[256];
         std::snprintf(line, sizeof line, "%s %-4s %6.2f lots  %s %.5f -> %s %.5f  %10.2f\n",
@@ -348,14 +351,16 @@ std::string ReportText(const RunResult& result) {
                       trade.open ? "(open)          " : time(trade.closeTime).c_str(),
                       trade.open ? 0.0 : trade.closePrice, trade.profit);
         out << line;
-        if (!trade.open) net += trade.profit, ++closed;
+        // Trades still open at the end count with their floating profit.
+        net += trade.profit;
+        ++count;
     }
     for (const RunFault& fault : result.faults)
         out << "fault: " << fault.kind << " at " << fault.file << ":" << fault.line << ": " << fault.message << "\n";
     for (const JournalLine& line : result.journal)
         out << line.kind << " " << time(line.time) << " " << line.text << "\n";
     char last[128];
-    std::snprintf(last, sizeof last, "trades=%d faults=%zu net=%.2f\n", closed, result.faults.size(), net);
+    std::snprintf(last, sizeof last, "trades=%d faults=%zu net=%.2f\n", count, result.faults.size(), net);
     out << last;
     return out.str();
 }

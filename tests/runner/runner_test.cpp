@@ -1,0 +1,138 @@
+// Programs run without MetaTrader: each kind of runtime fault is caught at its MQL line (the
+// runner can fail), a sound program trades and completes, a built-in the runtime lacks is
+// named, and the options and the report say what they should.
+#include "runner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_command.h"
+
+namespace {
+
+vxrun::RunOptions Options() {
+    vxrun::RunOptions options;
+    options.cacheDir = VEXAN_RUN_CACHE;
+    options.years = 0.25;  // a quarter of H1 bars is enough to meet every fault
+    return options;
+}
+
+// The 1-based line of the first line holding text.
+int LineOf(const std::string& program, const std::string& text) {
+    const auto at = program.find(text);
+    int line = 1;
+    for (std::size_t k = 0; k < at && k < program.size(); ++k) line += program[k] == '\n';
+    return line;
+}
+
+TEST(ProgramRun, EachFaultIsCaughtAtItsLine) {
+    const struct {
+        const char* name;
+        const char* program;
+        const char* kind;
+        const char* at;  // text on the line the fault must name
+    } cases[] = {
+        {"array.mq4",
+         "int OnInit() { return(INIT_SUCCEEDED); }\n"
+         "void OnTick()\n{\n   double last[3];\n   for(int i = 0; i <= 3; i++)\n      last[i] = Close[i];\n}\n",
+         "array out of range", "last[i] = Close[i]"},
+        {"series.mq4", "void OnTick()\n{\n   double far = High[Bars + 5];\n   Print(far);\n}\n", "array out of range",
+         "High[Bars + 5]"},
+        {"divide.mq4",
+         "void OnTick()\n{\n   int trades = OrdersTotal();\n   int each = 100 / trades;\n   Print(each);\n}\n",
+         "zero divide", "100 / trades"},
+        {"ratio.mq5",
+         "void OnTick()\n{\n   double range = iHigh(_Symbol, PERIOD_CURRENT, 1) - iHigh(_Symbol, PERIOD_CURRENT, 1);\n"
+         "   double ratio = 1.0 / range;\n   Print(ratio);\n}\n",
+         "zero divide", "1.0 / range"},
+        {"handle.mq5", "int ma;\nvoid OnTick()\n{\n   double values[];\n   CopyBuffer(ma, 0, 0, 3, values);\n}\n",
+         "invalid handle", "CopyBuffer(ma"},
+        {"every.mq4",
+         "void OnTick()\n{\n   int t = OrderSend(Symbol(), OP_BUY, 0.01, Ask, 3, 0, 0);\n"
+         "   if(t > 0 && OrderSelect(t, SELECT_BY_TICKET)) OrderClose(t, 0.01, Bid, 3);\n}\n",
+         "order every tick", nullptr},
+        {"naked.mq4",
+         "void OnTick()\n{\n   if(OrdersTotal() > 0) return;\n"
+         "   int t = OrderSend(Symbol(), OP_BUY, 0.01, Ask, 3, 0, 0);\n"
+         "   if(t > 0) OrderModify(t, 0, Bid + 50 * Point, 0, 0);\n}\n",
+         "position without stop loss", "OrderModify(t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vxrun::RunResult result = vxrun::RunProgram(c.program, c.name, Options());
+        ASSERT_TRUE(result.error.empty()) << result.error;
+        ASSERT_FALSE(result.faults.empty()) << vxrun::ReportText(result);
+        EXPECT_EQ(vxrun::RunResult::Status::Faults, result.status);
+        EXPECT_EQ(c.kind, result.faults.front().kind);
+        EXPECT_EQ(c.name, result.faults.front().file);
+        if (c.at) EXPECT_EQ(LineOf(c.program, c.at), result.faults.front().line) << vxrun::ReportText(result);
+    }
+}
+
+// A program with a stop and a target trades, closes its trades and ends without faults; its
+// record holds the bars, the equity and the journal.
+TEST(ProgramRun, ASoundProgramTradesAndCompletes) {
+    const std::string program =
+        "input double Lots = 0.1;\n"
+        "datetime lastBar = 0;\n"
+        "int OnInit() { Print(\"balance \", AccountBalance()); return(INIT_SUCCEEDED); }\n"
+        "void OnTick()\n{\n"
+        "   if(Time[0] == lastBar || OrdersTotal() > 0) return;\n"
+        "   lastBar = Time[0];\n"
+        "   if(Close[1] > Open[1]) OrderSend(Symbol(), OP_BUY, Lots, Ask, 3, Ask - 300 * Point, Ask + 300 * Point);\n"
+        "   else OrderSend(Symbol(), OP_SELL, Lots, Bid, 3, Bid + 300 * Point, Bid - 300 * Point);\n"
+        "}\n";
+    for (bool faults : {false, true}) {
+        SCOPED_TRACE(faults ? "with injected faults" : "without");
+        vxrun::RunOptions options = Options();
+        options.faultRate = faults ? 0.3 : 0;
+        const vxrun::RunResult result = vxrun::RunProgram(program, "sound.mq4", options);
+        ASSERT_EQ(vxrun::RunResult::Status::Completed, result.status) << vxrun::ReportText(result);
+        EXPECT_GT(result.trades.size(), 50u);
+        EXPECT_FALSE(result.bars.empty());
+        EXPECT_FALSE(result.equity.empty());
+        ASSERT_FALSE(result.journal.empty());
+        EXPECT_EQ("balance 10000", result.journal.front().text);
+        // The report's last line sums the run up.
+        const std::string report = vxrun::ReportText(result);
+        const std::string last = report.substr(report.rfind('\n', report.size() - 2) + 1);
+        EXPECT_EQ(0u, last.find("trades=" + std::to_string(result.trades.size()) + " faults=0 net="));
+        // The page stands alone: pictures inline, nothing fetched.
+        const std::string html = vxrun::ReportHtml(result, "sound");
+        EXPECT_NE(std::string::npos, html.find("<svg"));
+        for (const char* outside : {"src=", "<link", "<script", "url("})
+            EXPECT_EQ(std::string::npos, html.find(outside));
+    }
+}
+
+// Nothing is stubbed: a built-in the runtime does not have stops the build and is named.
+TEST(ProgramRun, ABuiltinTheRuntimeLacksIsNamed) {
+    const vxrun::RunResult result =
+        vxrun::RunProgram("void OnTick() { Print(iCustom(NULL, 0, \"Other\", 14, 0, 1)); }\n", "custom.mq4", Options());
+    EXPECT_EQ(vxrun::RunResult::Status::NotBuilt, result.status);
+    EXPECT_EQ(std::vector<std::string>{"iCustom"}, result.missingBuiltins);
+}
+
+TEST(ProgramRun, BadOptionsAreRefusedWithAMessage) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--account", "both"}, "--account is hedging or netting"},
+        {{"--faults", "2"}, "--faults is a probability from 0 to 1"},
+        {{"--deposit", "-5"}, "--deposit must be above 0"},
+        {{"--seed", "x"}, "--seed needs a number, not \"x\""},
+        {{"--bars"}, "--bars needs a value"},
+    };
+    for (const auto& c : cases) {
+        vxrun::RunCommandOptions options;
+        std::string error;
+        std::size_t index = 0;
+        EXPECT_TRUE(vxrun::ParseRunOption(c.arguments, index, options, error));
+        EXPECT_EQ(c.error, error);
+    }
+}
+
+}  // namespace
