@@ -133,6 +133,12 @@ void CheckIndicators()
     Check("CopyBuffer newest last is the SMA of bar 1", MathAbs(buffer[2] - sum / 5) < 1e-9, 1);
     ArraySetAsSeries(buffer, true);
     Check("series buffer newest at 0", MathAbs(buffer[0] - sum / 5) < 1e-9, 1);
+    double newestFirst[];
+    ArrayResize(newestFirst, 10);
+    ArraySetAsSeries(newestFirst, true);
+    Check("CopyBuffer into a series array", CopyBuffer(ma, 0, 1, 3, newestFirst), 3);
+    Check("the series array takes the copied size", ArraySize(newestFirst), 3);
+    Check("the series array reads newest at 0", MathAbs(newestFirst[0] - sum / 5) < 1e-9, 1);
     Check("BarsCalculated", BarsCalculated(ma), Bars(_Symbol, _Period));
     ResetLastError();
     Check("iMA of another timeframe", iMA(_Symbol, OtherTimeframe(), 5, 0, MODE_SMA, PRICE_CLOSE), INVALID_HANDLE);
