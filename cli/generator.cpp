@@ -195,7 +195,13 @@ int RunGenerator(const std::vector<std::string>& arguments, std::ostream& out, s
     if (options.run) {
         // The run names the program after the diagram, as the terminal folder would.
         const std::string name = std::filesystem::u8path(options.diagram).stem().u8string() + (IsMql5(mode) ? ".mq5" : ".mq4");
-        switch (vxrun::RunAndReport(program, name, options.runOptions, out, err)) {
+        // A fault in a block's lines names the block, as a compiler message does.
+        auto nameBlocks = [&](vxrun::RunResult& result) {
+            for (vxrun::RunFault& fault : result.faults)
+                if (const ktfx::SourceSpan* span = ktfx::SpanOfLine(run->spans, fault.line))
+                    fault.shapeId = span->shapeId, fault.block = span->block;
+        };
+        switch (vxrun::RunAndReport(program, name, options.runOptions, out, err, nameBlocks)) {
             case vxrun::kRunClean: return kGenerated;
             case vxrun::kRunFaults: return kRunFaultsFound;
             case vxrun::kRunUsage: return kUsageError;

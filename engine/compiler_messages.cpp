@@ -219,16 +219,20 @@ std::vector<CompilerMessage> ParseCompilerMessages(const std::string& log) {
     return messages;
 }
 
+const SourceSpan* SpanOfLine(const std::vector<SourceSpan>& spans, int line) {
+    for (const SourceSpan& span : spans)
+        if (line >= span.first && line <= span.last) return &span;
+    return nullptr;
+}
+
 void TieToBlocks(std::vector<CompilerMessage>& messages, const std::vector<SourceSpan>& spans,
                  const std::string& sourceName) {
     const std::string name = FileName(sourceName);
     for (CompilerMessage& message : messages) {
         if (!SameNameNoCase(FileName(message.file), name)) continue;
-        for (const SourceSpan& span : spans) {
-            if (message.line < span.first || message.line > span.last) continue;
-            message.shapeId = span.shapeId;
-            message.block = span.block;
-            break;
+        if (const SourceSpan* span = SpanOfLine(spans, message.line)) {
+            message.shapeId = span->shapeId;
+            message.block = span->block;
         }
     }
 }

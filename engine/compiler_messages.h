@@ -26,6 +26,9 @@ struct SourceSpan {
 std::vector<SourceSpan> BlockSpans(const std::string& program, const BlockList& blocks,
                                    const OutputSource* output = nullptr);
 
+// The span that holds a line of the program, or none.
+const SourceSpan* SpanOfLine(const std::vector<SourceSpan>& spans, int line);
+
 struct CompilerMessage {
     std::string file;
     int line = 0;

@@ -78,8 +78,9 @@ bool ParseRunOption(const std::vector<std::string>& arguments, std::size_t& inde
 }
 
 int RunAndReport(const std::string& programText, const std::string& programPath, const RunCommandOptions& options,
-                 std::ostream& out, std::ostream& err) {
-    const RunResult result = RunProgram(programText, programPath, options.run);
+                 std::ostream& out, std::ostream& err, const std::function<void(RunResult&)>& annotate) {
+    RunResult result = RunProgram(programText, programPath, options.run);
+    if (annotate) annotate(result);
     out << ReportText(result);
     out.flush();
     if (!options.reportFile.empty()) {

@@ -2,6 +2,7 @@
 
 // The command line of a program run, shared by vexan-run and vexan-gen --run.
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,8 +33,9 @@ const char* RunOptionsHelp();
 
 // Runs the program text, prints the report to out (and writes --report; problems with it go to
 // err); returns the exit code.
+// annotate, when given, sees the result before it is reported (to name the faults' blocks).
 int RunAndReport(const std::string& programText, const std::string& programPath, const RunCommandOptions& options,
-                 std::ostream& out, std::ostream& err);
+                 std::ostream& out, std::ostream& err, const std::function<void(RunResult&)>& annotate = {});
 
 int RunCommand(int argc, char** argv);
 

@@ -71,8 +71,10 @@ struct Built {
     std::string output;
 };
 
-Built RunCompiler(const std::string& compiler, const std::vector<std::string>& arguments) {
+Built RunCompiler(const std::string& compiler, const std::vector<std::string>& arguments,
+                  const std::atomic<bool>* stop = nullptr) {
     ktco::AppExecute execute;
+    execute.SetStopFlag(stop);
     execute.SetEnvironment("LC_ALL", "C");
     Built built;
     built.ok = execute.Run(compiler, arguments, built.output, std::chrono::minutes(5));
@@ -84,7 +86,8 @@ Built RunCompiler(const std::string& compiler, const std::vector<std::string>& a
 const std::vector<std::string> kCompileFlags = {"-std=c++17", "-O1", "-g", "-DMQ_RUN", "-w"};
 
 // The runtime of a language, compiled once into the cache: its object files.
-std::vector<fs::path> BuildRuntime(const fs::path& root, bool mql5, const std::string& compiler, std::string& error) {
+std::vector<fs::path> BuildRuntime(const fs::path& root, bool mql5, const std::string& compiler,
+                                   const std::atomic<bool>* stop, std::string& error) {
     std::string all = compiler;
     for (const EmbeddedFile* file = kEmbeddedRuntime; file->name; ++file)
         all += std::string(file->name) + std::string(file->data, file->size);
@@ -104,7 +107,7 @@ std::vector<fs::path> BuildRuntime(const fs::path& root, bool mql5, const std::s
             object.replace_extension(".o");
             arguments.insert(arguments.end(),
                              {"-I", work.u8string(), "-c", source.u8string(), "-o", object.u8string()});
-            const Built built = RunCompiler(compiler, arguments);
+            const Built built = RunCompiler(compiler, arguments, stop);
             if (!built.ok) {
                 error = "the runtime did not compile (" + std::string(file->name) + "):\n" + built.output;
                 fs::remove_all(work);
@@ -252,7 +255,7 @@ RunResult RunProgram(const std::string& programText, const std::string& programP
                 result.error += programPath + ":" + std::to_string(e.line) + ": " + e.message + "\n";
             return result;
         }
-        std::vector<fs::path> runtime = BuildRuntime(root, mql5, options.compiler, result.error);
+        std::vector<fs::path> runtime = BuildRuntime(root, mql5, options.compiler, options.stop, result.error);
         if (runtime.empty()) {
             result.status = RunResult::Status::NotBuilt;
             return result;
@@ -270,7 +273,7 @@ RunResult RunProgram(const std::string& programText, const std::string& programP
                               "-I", runtime.front().parent_path().u8string(), cpp.u8string()});
             for (const fs::path& object : runtime) arguments.push_back(object.u8string());
             arguments.insert(arguments.end(), {"-fsanitize=undefined", "-o", building.u8string()});
-            const Built built = RunCompiler(options.compiler, arguments);
+            const Built built = RunCompiler(options.compiler, arguments, options.stop);
             if (!built.ok) {
                 result.status = RunResult::Status::NotBuilt;
                 result.missingBuiltins = MissingBuiltins(built.output);
@@ -298,6 +301,7 @@ RunResult RunProgram(const std::string& programText, const std::string& programP
         if (!options.barsFile.empty()) arguments.insert(arguments.end(), {"--bars", options.barsFile});
         if (options.spread >= 0) arguments.insert(arguments.end(), {"--spread", std::to_string(options.spread)});
         ktco::AppExecute execute;
+        execute.SetStopFlag(options.stop);
         execute.SetEnvironment("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=0");
         std::string output;
         execute.Run(executable.u8string(), arguments, output, std::chrono::seconds(options.timeLimitSeconds));
@@ -306,7 +310,10 @@ RunResult RunProgram(const std::string& programText, const std::string& programP
         fs::remove(results);
         ReadSanitizerFaults(output, result);
         const int code = execute.LastExitCode();
-        if (execute.LastOutcome() == ktco::AppExecute::Outcome::TimedOut) {
+        if (execute.LastOutcome() == ktco::AppExecute::Outcome::Stopped) {
+            result.status = RunResult::Status::Stopped;
+            result.error = "the run was stopped";
+        } else if (execute.LastOutcome() == ktco::AppExecute::Outcome::TimedOut) {
             result.status = RunResult::Status::Failed;
             result.error = "the run took longer than " + std::to_string(options.timeLimitSeconds) + " s; stopped";
         } else if (code == 2) {
@@ -355,8 +362,11 @@ std::string ReportText(const RunResult& result) {
         net += trade.profit;
         ++count;
     }
-    for (const RunFault& fault : result.faults)
-        out << "fault: " << fault.kind << " at " << fault.file << ":" << fault.line << ": " << fault.message << "\n";
+    for (const RunFault& fault : result.faults) {
+        out << "fault: " << fault.kind << " at ";
+        if (fault.shapeId != 0) out << "block \"" << fault.block << "\" (#" << fault.shapeId << "), ";
+        out << fault.file << ":" << fault.line << ": " << fault.message << "\n";
+    }
     for (const JournalLine& line : result.journal)
         out << line.kind << " " << time(line.time) << " " << line.text << "\n";
     char last[128];

@@ -4,6 +4,7 @@
 // compiled with g++ against our runtime of the MQL built-ins (cached by its hash) and run
 // over bars with a simulated broker. What happened comes back as a RunResult.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct RunOptions {
     std::string cacheDir;  // empty: the user's cache folder
     std::string compiler = "g++";
     int timeLimitSeconds = 600;
+    const std::atomic<bool>* stop = nullptr;  // set by another thread: the build or run ends
 };
 
 struct RunBar {
@@ -44,6 +46,8 @@ struct RunFault {
     int line = 0;
     std::int64_t time = 0;
     std::string message;
+    int shapeId = 0;  // the block whose lines hold it, when the caller knows the blocks
+    std::string block;
 };
 
 struct JournalLine {
