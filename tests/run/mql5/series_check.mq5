@@ -145,6 +145,8 @@ void CheckIndicators()
     Check("iMA of another timeframe error", GetLastError(), 4401);
     Check("CopyBuffer of INVALID_HANDLE", CopyBuffer(INVALID_HANDLE, 0, 0, 1, buffer), -1);
     Check("CopyBuffer of INVALID_HANDLE error", GetLastError(), 4807);
+    Check("ChartIndicatorAdd", ChartIndicatorAdd(0, 0, ma), 1);
+    Check("ChartIndicatorAdd of no indicator", ChartIndicatorAdd(0, 0, 4242), 0);
     Check("IndicatorRelease", IndicatorRelease(ma), 1);
 }
 

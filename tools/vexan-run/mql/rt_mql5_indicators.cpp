@@ -320,3 +320,20 @@ int iVIDyA(string symbol, mq_tf period, int cmo_period, int ema_period, int ma_s
 int iVolumes(string symbol, mq_tf period, mq_volume applied_volume) {
     return Handle("iVolumes", symbol, period, {double(applied_volume.value)});
 }
+
+// The run draws nothing: an indicator is "added" to the chart when its handle is valid.
+bool ChartIndicatorAdd(long chart_id, int sub_window, int indicator_handle) {
+    if (chart_id != 0 && chart_id != ChartID()) {
+        _LastError = 4101;  // ERR_CHART_WRONG_ID
+        return false;
+    }
+    if (sub_window < 0 || !Valid(indicator_handle)) {
+        _LastError = kIndicatorWrongHandle;
+        return false;
+    }
+    return true;
+}
+int ChartIndicatorGet(long, int, string) {
+    _LastError = 4114;  // ERR_CHART_INDICATOR_NOT_FOUND
+    return INVALID_HANDLE;
+}
