@@ -135,4 +135,152 @@ TEST(ProgramRun, BadOptionsAreRefusedWithAMessage) {
     }
 }
 
+// The parts the test indicators share: their head and MQL4's long OnCalculate.
+#define MQ4_CALCULATE                                                                                           \
+    "int OnCalculate(const int rates_total, const int prev_calculated, const datetime &time[],\n"               \
+    "                const double &open[], const double &high[], const double &low[], const double &close[],\n" \
+    "                const long &tick_volume[], const long &volume[], const int &spread[])\n"
+#define MQ4_HEAD                                                                               \
+    "#property indicator_chart_window\n#property indicator_buffers 1\n"                        \
+    "#property indicator_type1 DRAW_LINE\n#property indicator_label1 \"Mid\"\ndouble Mid[];\n" \
+    "int OnInit() { SetIndexBuffer(0, Mid); return(INIT_SUCCEEDED); }\n"
+#define MQ5_HEAD                                                                                     \
+    "#property indicator_chart_window\n#property indicator_buffers 1\n#property indicator_plots 1\n" \
+    "#property indicator_type1 DRAW_LINE\n#property indicator_label1 \"Mid\"\ndouble Mid[];\n"       \
+    "int OnInit() { SetIndexBuffer(0, Mid, INDICATOR_DATA); return(INIT_SUCCEEDED); }\n"
+
+// Indicators run bar by bar with MetaTrader's indexing (MQL4's arrays as series, MQL5's in bar
+// order): one that fills its buffer on every bar passes, one that leaves bars empty is reported.
+TEST(IndicatorRun, EveryBarOfABufferIsFilledOrReported) {
+    const struct {
+        const char* name;
+        const char* program;
+        bool filled;
+        int warmUp;  // the first filled bar
+    } cases[] = {
+        {"mid.mq4",
+         MQ4_HEAD MQ4_CALCULATE
+         "{\n   int limit = prev_calculated > 0 ? rates_total - prev_calculated + 1 : rates_total;\n"
+         "   for(int i = 0; i < limit; i++) Mid[i] = (high[i] + low[i]) / 2;\n   return(rates_total);\n}\n",
+         true, 0},
+        {"warm.mq4",
+         MQ4_HEAD MQ4_CALCULATE
+         "{\n   for(int i = 0; i < rates_total - 10; i++) Mid[i] = (close[i] + close[i + 10]) / 2;\n"
+         "   return(rates_total);\n}\n",
+         true, 10},
+        {"once.mq4",
+         MQ4_HEAD MQ4_CALCULATE
+         "{\n   if(prev_calculated == 0) for(int i = 0; i < rates_total; i++) Mid[i] = close[i];\n"
+         "   return(rates_total);\n}\n",
+         false, 0},
+        {"legacy.mq4",
+         "#property indicator_chart_window\n#property indicator_buffers 1\ndouble Mid[];\n"
+         "int init() { SetIndexBuffer(0, Mid); SetIndexLabel(0, \"Mid\"); return(0); }\n"
+         "int start()\n{\n   int limit = Bars - IndicatorCounted();\n"
+         "   for(int i = 0; i < limit; i++) Mid[i] = (High[i] + Low[i]) / 2;\n   return(0);\n}\n",
+         true, 0},
+        {"mid.mq5",
+         MQ5_HEAD
+         "int OnCalculate(const int rates_total, const int prev_calculated, const datetime &time[],\n"
+         "                const double &open[], const double &high[], const double &low[], const double &close[],\n"
+         "                const long &tick_volume[], const long &volume[], const int &spread[])\n"
+         "{\n   for(int i = MathMax(prev_calculated - 1, 0); i < rates_total; i++) Mid[i] = (high[i] + low[i]) / 2;\n"
+         "   return(rates_total);\n}\n",
+         true, 0},
+        {"price.mq5",
+         MQ5_HEAD
+         "int OnCalculate(const int rates_total, const int prev_calculated, const int begin, const double &price[])\n"
+         "{\n   for(int i = MathMax(prev_calculated - 1, 5); i < rates_total; i++) Mid[i] = price[i] - price[i - 5];\n"
+         "   return(rates_total);\n}\n",
+         true, 5},
+        {"odd.mq5",
+         MQ5_HEAD
+         "int OnCalculate(const int rates_total, const int prev_calculated, const int begin, const double &price[])\n"
+         "{\n   for(int i = MathMax(prev_calculated - 1, 0); i < rates_total; i++) if(i % 2 == 0) Mid[i] = price[i];\n"
+         "   return(rates_total);\n}\n",
+         false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vxrun::RunResult result = vxrun::RunProgram(c.program, c.name, Options());
+        ASSERT_EQ(vxrun::RunResult::Status::Completed, result.status) << result.error << vxrun::ReportText(result);
+        ASSERT_EQ(1u, result.buffers.size()) << vxrun::ReportText(result);
+        const vxrun::RunBuffer& buffer = result.buffers[0];
+        EXPECT_EQ("Mid", buffer.label);
+        EXPECT_EQ("line", buffer.drawType);
+        EXPECT_EQ(result.bars.size(), std::size_t(buffer.bars));
+        EXPECT_EQ(c.filled, buffer.Filled()) << vxrun::ReportText(result);
+        EXPECT_EQ(c.warmUp, buffer.filledFrom);
+        const std::string report = vxrun::ReportText(result);
+        EXPECT_NE(std::string::npos,
+                  report.find(c.filled ? "buffer 0 \"Mid\" (line): " + std::to_string(buffer.bars) +
+                                             " bars, filled from bar " + std::to_string(c.warmUp) + "\n"
+                                       : " empty bars after it\n"))
+            << report;
+        EXPECT_EQ(0u, report.substr(report.rfind('\n', report.size() - 2) + 1).find("trades=0 faults=0 net="));
+    }
+}
+
+// An indicator that writes past its buffer stops at that line, as in MetaTrader.
+TEST(IndicatorRun, WritingPastABufferIsCaughtAtItsLine) {
+    const struct {
+        const char* name;
+        const char* program;
+        const char* at;
+    } cases[] = {
+        {"past.mq4",
+         MQ4_HEAD MQ4_CALCULATE "{\n   for(int i = 0; i < rates_total; i++)\n      Mid[i] = close[i + 1];\n"
+                                "   return(rates_total);\n}\n",
+         "close[i + 1]"},
+        {"past.mq5",
+         MQ5_HEAD
+         "int OnCalculate(const int rates_total, const int prev_calculated, const int begin, const double &price[])\n"
+         "{\n   for(int i = prev_calculated; i <= rates_total; i++)\n      Mid[i] = price[i - 1];\n"
+         "   return(rates_total);\n}\n",
+         "Mid[i] = price[i - 1]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vxrun::RunResult result = vxrun::RunProgram(c.program, c.name, Options());
+        ASSERT_TRUE(result.error.empty()) << result.error;
+        ASSERT_FALSE(result.faults.empty()) << vxrun::ReportText(result);
+        EXPECT_EQ("array out of range", result.faults.front().kind);
+        EXPECT_EQ(LineOf(c.program, c.at), result.faults.front().line) << vxrun::ReportText(result);
+    }
+}
+
+// Nonsense in the custom indicator calls is refused, never a crash.
+TEST(IndicatorRun, BadBufferCallsAreRefused) {
+    const struct {
+        const char* name;
+        const char* program;
+    } cases[] = {
+        {"bad.mq4",
+         "#property indicator_chart_window\ndouble Mid[];\ndouble Fixed[5];\n"
+         "int OnInit()\n{\n   if(SetIndexBuffer(-1, Mid) || SetIndexBuffer(600, Mid) || SetIndexBuffer(1, Fixed)) "
+         "return(1);\n"
+         "   SetIndexBuffer(0, Mid);\n   SetIndexStyle(-3, DRAW_LINE); SetIndexLabel(9999, \"x\"); "
+         "SetIndexEmptyValue(-1, 0);\n"
+         "   IndicatorBuffers(-2); SetIndexDrawBegin(700, 5);\n   return(INIT_SUCCEEDED);\n}\n" MQ4_CALCULATE
+         "{\n   for(int i = 0; i < rates_total - prev_calculated; i++) Mid[i] = close[i];\n   "
+         "return(rates_total);\n}\n"},
+        {"bad.mq5",
+         "#property indicator_chart_window\n#property indicator_plots 1\ndouble Mid[];\n"
+         "int OnInit()\n{\n   SetIndexBuffer(0, Mid);\n"
+         "   if(PlotIndexSetInteger(-1, PLOT_DRAW_BEGIN, 3) || PlotIndexSetString(5000, PLOT_LABEL, \"x\")) "
+         "return(1);\n"
+         "   if(PlotIndexGetInteger(0, PLOT_DRAW_TYPE) != DRAW_LINE) return(1);\n"
+         "   PlotIndexSetDouble(0, PLOT_EMPTY_VALUE, 0.0);\n   return(INIT_SUCCEEDED);\n}\n"
+         "int OnCalculate(const int rates_total, const int prev_calculated, const int begin, const double &price[])\n"
+         "{\n   return(-5);\n}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vxrun::RunResult result = vxrun::RunProgram(c.program, c.name, Options());
+        ASSERT_EQ(vxrun::RunResult::Status::Completed, result.status) << result.error << vxrun::ReportText(result);
+        ASSERT_EQ(1u, result.buffers.size()) << vxrun::ReportText(result);
+        EXPECT_EQ(0, result.buffers[0].index);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Every Expert Advisor sample, and each as a script, runs over two synthetic years of H1 bars
 // without runtime faults: on both account kinds of MetaTrader 5, with and without injected
-// transient errors. The samples that hold a buy or sell block trade.
+// transient errors. The samples that hold a buy or sell block trade. Every indicator sample
+// fills its lines on every bar.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,14 +21,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> ExpertSamples() {
+std::vector<std::string> SamplesOf(const char* mql4, const char* mql5) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(fs::u8path(VEXAN_SOURCE_DIR) / "data" / "templates")) {
         const std::string extension = entry.path().extension().u8string();
-        if (extension == ".ea4" || extension == ".ea5") names.push_back(entry.path().filename().u8string());
+        if (extension == mql4 || extension == mql5) names.push_back(entry.path().filename().u8string());
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> ExpertSamples() { return SamplesOf(".ea4", ".ea5"); }
+std::vector<std::string> IndicatorSamples() { return SamplesOf(".ci4", ".ci5"); }
+
+std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name;
+    for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
 }
 
 // A diagram meant to be generated as a script says so in its source.
@@ -83,11 +93,41 @@ TEST_P(SampleRun, RunsWithoutFaults) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, SampleRun, ::testing::ValuesIn(ExpertSamples()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name;
-                             for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Samples, SampleRun, ::testing::ValuesIn(ExpertSamples()), TestName);
+
+// Every indicator sample runs two synthetic years bar by bar without faults, and its lines hold
+// a value on every bar after their warm-up.
+class IndicatorSampleRun : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(IndicatorSampleRun, FillsItsLinesOnEveryBar) {
+    const std::string name = GetParam();
+    const bool mql5 = name.substr(name.size() - 4) == ".ci5";
+    const int mode = mql5 ? 3 : 1;
+    const vexan::Diagram diagram =
+        vexan::LoadDiagram((fs::u8path(VEXAN_SOURCE_DIR) / "data" / "templates" / name).u8string());
+    ktfx::BlockSchema library;
+    ktfx::LoadModeLibrary(library, VEXAN_USER_DIR, mode);
+    const std::string program = fs::u8path(name).stem().u8string() + (mql5 ? ".mq5" : ".mq4");
+    const std::string text = ktfx::GenerateModeProgram(ktfx::GenerationInputOf(diagram), library, mode, false, 3);
+    vxrun::RunOptions options;
+    options.cacheDir = VEXAN_RUN_CACHE;
+    const vxrun::RunResult result = vxrun::RunProgram(text, program, options);
+    const std::string report = vxrun::ReportText(result);
+    ASSERT_EQ(vxrun::RunResult::Status::Completed, result.status) << result.error << report;
+    EXPECT_TRUE(result.faults.empty()) << report;
+    ASSERT_FALSE(result.buffers.empty()) << report;
+    bool anyLine = false;
+    for (const vxrun::RunBuffer& buffer : result.buffers) {
+        SCOPED_TRACE("buffer " + std::to_string(buffer.index) + " " + buffer.label);
+        EXPECT_EQ(result.bars.size(), std::size_t(buffer.bars));
+        if (buffer.kind != "data" || (buffer.drawType != "line" && buffer.drawType != "color_line")) continue;
+        anyLine = true;
+        EXPECT_TRUE(buffer.Filled()) << report;
+        EXPECT_LT(buffer.filledFrom, 500) << report;  // a warm-up of a few periods, not of the run
+    }
+    EXPECT_TRUE(anyLine) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, IndicatorSampleRun, ::testing::ValuesIn(IndicatorSamples()), TestName);
 
 }  // namespace

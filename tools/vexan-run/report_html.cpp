@@ -108,6 +108,20 @@ std::string ReportHtml(const RunResult& result, const std::string& title) {
     for (const RunTrade& trade : result.trades) net += trade.profit, ++count;
     html << "<p>trades=" << count << " faults=" << result.faults.size() << " net=" << Number(net, 2) << "</p>\n";
 
+    if (!result.buffers.empty()) {
+        html << "<h2>Indicator buffers</h2>\n<table><tr><th>Buffer</th><th>Label</th><th>Drawn as</th><th>Bars</th>"
+                "<th>Filled from bar</th><th>Empty bars after it</th></tr>\n";
+        for (const RunBuffer& buffer : result.buffers) {
+            const int gaps = buffer.filledFrom >= buffer.bars ? buffer.bars : buffer.empty - buffer.filledFrom;
+            html << "<tr" << (gaps > 0 ? " class='fault'" : "") << "><td class='n'>" << buffer.index << "</td><td>"
+                 << Escape(buffer.label) << "</td><td>" << Escape(buffer.kind == "data" ? buffer.drawType : buffer.kind)
+                 << "</td><td class='n'>" << buffer.bars << "</td><td class='n'>"
+                 << (buffer.filledFrom >= buffer.bars ? std::string("never") : std::to_string(buffer.filledFrom))
+                 << "</td><td class='n'>" << gaps << "</td></tr>\n";
+        }
+        html << "</table>\n";
+    }
+
     if (!result.equity.empty()) {
         Frame f;
         f.t0 = result.equity.front().time, f.t1 = result.equity.back().time;

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -193,6 +195,19 @@ void ReadResults(const std::string& text, RunResult& result) {
             trade.openTime = std::int64_t(Number(f[4])), trade.openPrice = Number(f[5]);
             trade.sl = Number(f[6]), trade.tp = Number(f[7]), trade.profit = Number(f[8]);
             result.trades.push_back(trade);
+        } else if (kind == "buffer" && f.size() >= 9) {
+            static const char* const kKinds[] = {"data", "color index", "calculations"};
+            RunBuffer buffer;
+            buffer.index = int(Number(f[1]));
+            const int bufferKind = int(Number(f[2]));
+            buffer.kind = kKinds[bufferKind >= 0 && bufferKind <= 2 ? bufferKind : 0];
+            buffer.plot = int(Number(f[3]));
+            buffer.drawType = f[4];  // the language's number until ReadPlots names it
+            buffer.label = f[5];
+            buffer.bars = int(Number(f[6]));
+            buffer.empty = int(Number(f[7]));
+            buffer.filledFrom = int(Number(f[8]));
+            result.buffers.push_back(buffer);
         } else if (kind == "end" && f.size() >= 4) {
             result.ending = f[1];
             result.balance = Number(f[2]);
@@ -215,8 +230,69 @@ void ReadSanitizerFaults(const std::string& output, RunResult& result) {
     }
 }
 
-std::string Trailer(const std::map<std::string, int>& handlers) {
-    const bool indicator = handlers.count("OnCalculate") > 0;
+// The draw types of the buffers by name: the program's own setting, else its #property
+// indicator_typeN, else a line. Labels the program never set come from indicator_labelN.
+void NamePlots(const std::string& program, bool mql5, RunResult& result) {
+    static const char* const kMql4[] = {"line", "section", "histogram", "arrow", "zigzag"};
+    static const char* const kMql5[] = {"none",
+                                        "line",
+                                        "section",
+                                        "histogram",
+                                        "histogram2",
+                                        "arrow",
+                                        "zigzag",
+                                        "filling",
+                                        "bars",
+                                        "candles",
+                                        "color_line",
+                                        "color_section",
+                                        "color_histogram",
+                                        "color_histogram2",
+                                        "color_arrow",
+                                        "color_zigzag",
+                                        "color_bars",
+                                        "color_candles"};
+    std::map<int, std::string> types, labels;
+    static const std::regex property(
+        "#property[ \\t]+indicator_(type|label)([0-9]+)[ \\t]+(\"([^\"]*)\"|[A-Za-z_0-9]+)");
+    for (std::sregex_iterator it(program.begin(), program.end(), property), end; it != end; ++it) {
+        const int plot = std::atoi((*it)[2].str().c_str()) - 1;
+        if ((*it)[1] == "type") {
+            std::string name = (*it)[3].str();
+            if (name.rfind("DRAW_", 0) == 0) name = name.substr(5);
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+            types[plot] = name;
+        } else {
+            labels[plot] = (*it)[4].str();
+        }
+    }
+    for (RunBuffer& buffer : result.buffers) {
+        const int number = buffer.drawType.empty() ? -1 : std::atoi(buffer.drawType.c_str());
+        if (buffer.plot < 0) {
+            buffer.drawType = "none";
+            continue;
+        }
+        if (buffer.kind == "color index") {
+            buffer.drawType = "color index";
+        } else if (number >= 0) {
+            if (mql5 && number < int(std::size(kMql5)))
+                buffer.drawType = kMql5[number];
+            else if (!mql5 && number < int(std::size(kMql4)))
+                buffer.drawType = kMql4[number];
+            else
+                buffer.drawType = !mql5 && number == 12 ? "none" : "type " + std::to_string(number);
+        } else {
+            buffer.drawType = types.count(buffer.plot) ? types[buffer.plot] : "line";
+        }
+        if (buffer.label.empty() && labels.count(buffer.plot)) buffer.label = labels[buffer.plot];
+    }
+}
+
+// legacy: an MQL4 indicator of the old form (#property indicator_..., start() and
+// IndicatorCounted()), which runs bar by bar like OnCalculate.
+std::string Trailer(const std::map<std::string, int>& handlers, bool indicatorProperty) {
+    const bool legacy = indicatorProperty && !handlers.count("OnCalculate") && handlers.count("start");
+    const bool indicator = handlers.count("OnCalculate") > 0 || legacy;
     const bool script = !indicator && handlers.count("OnStart") > 0;
     std::string text = "\n#include \"mq_run_program.h\"\nmq_bridge::Program mq_bridge::RegisteredProgram() {\n";
     text += "  mq_bridge::Program program{" +
@@ -224,12 +300,21 @@ std::string Trailer(const std::map<std::string, int>& handlers) {
                         : script  ? "1"
                                   : "0") +
             ", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};\n";
-    if (handlers.count("OnInit")) text += "  program.init = &mq_run_init<&mq_program::OnInit>;\n";
-    if (handlers.count("OnDeinit")) text += "  program.deinit = &mq_run_deinit<&mq_program::OnDeinit>;\n";
+    if (handlers.count("OnInit"))
+        text += "  program.init = &mq_run_init<&mq_program::OnInit>;\n";
+    else if (legacy && handlers.count("init"))
+        text += "  program.init = &mq_run_init<&mq_program::init>;\n";
+    if (handlers.count("OnDeinit"))
+        text += "  program.deinit = &mq_run_deinit<&mq_program::OnDeinit>;\n";
+    else if (legacy && handlers.count("deinit"))
+        text += "  program.deinit = &mq_run_deinit<&mq_program::deinit>;\n";
     if (handlers.count("OnTick")) text += "  program.tick = &mq_run_start<&mq_program::OnTick>;\n";
     if (handlers.count("OnStart")) text += "  program.start = &mq_run_start<&mq_program::OnStart>;\n";
     if (handlers.count("OnTimer")) text += "  program.timer = &mq_run_start<&mq_program::OnTimer>;\n";
-    if (indicator) text += "  program.calculate = &mq_run_calculate<&mq_program::OnCalculate>;\n";
+    if (legacy)
+        text += "  program.calculate = &mq_run_start_calculate<&mq_program::start>;\n";
+    else if (indicator)
+        text += "  program.calculate = &mq_run_calculate<&mq_program::OnCalculate>;\n";
     text += "  return program;\n}\n";
     return text;
 }
@@ -260,7 +345,9 @@ RunResult RunProgram(const std::string& programText, const std::string& programP
             result.status = RunResult::Status::NotBuilt;
             return result;
         }
-        const std::string source = rewritten.cpp + Trailer(rewritten.handlers);
+        const std::string source =
+            rewritten.cpp + Trailer(rewritten.handlers,
+                                    !mql5 && std::regex_search(programText, std::regex("#property[ \\t]+indicator_")));
         const std::string key = Hex(Fnv(source + runtime.front().parent_path().u8string()));
         const fs::path executable = root / ("program-" + key);
         if (!fs::exists(executable)) {
@@ -307,6 +394,7 @@ RunResult RunProgram(const std::string& programText, const std::string& programP
         execute.Run(executable.u8string(), arguments, output, std::chrono::seconds(options.timeLimitSeconds));
         result.runSeconds = Seconds(runStart);
         ReadResults(ReadFile(results), result);
+        NamePlots(programText, mql5, result);
         fs::remove(results);
         ReadSanitizerFaults(output, result);
         const int code = execute.LastExitCode();
@@ -369,6 +457,19 @@ std::string ReportText(const RunResult& result) {
     }
     for (const JournalLine& line : result.journal)
         out << line.kind << " " << time(line.time) << " " << line.text << "\n";
+    for (const RunBuffer& buffer : result.buffers) {
+        out << "buffer " << buffer.index;
+        if (!buffer.label.empty()) out << " \"" << buffer.label << "\"";
+        out << " (" << (buffer.kind == "data" ? buffer.drawType : buffer.kind) << "): " << buffer.bars << " bars, ";
+        if (buffer.filledFrom >= buffer.bars)
+            out << "never filled";
+        else if (buffer.Filled())
+            out << "filled from bar " << buffer.filledFrom;
+        else
+            out << "filled from bar " << buffer.filledFrom << ", " << buffer.empty - buffer.filledFrom
+                << " empty bars after it";
+        out << "\n";
+    }
     char last[128];
     std::snprintf(last, sizeof last, "trades=%d faults=%zu net=%.2f\n", count, result.faults.size(), net);
     out << last;

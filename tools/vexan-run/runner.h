@@ -61,6 +61,20 @@ struct EquityPoint {
     double balance = 0, equity = 0;
 };
 
+// An indicator buffer as the run left it. Bars count from the oldest (0).
+struct RunBuffer {
+    int index = 0;
+    std::string kind;      // data, color index, calculations
+    int plot = -1;         // the plot it draws; -1 for none
+    std::string drawType;  // line, histogram, arrow, ... ("none" when not drawn)
+    std::string label;
+    int bars = 0;
+    int empty = 0;       // bars holding the empty value
+    int filledFrom = 0;  // the first bar with a value (bars when none)
+    // Every bar after the warm-up holds a value.
+    bool Filled() const { return bars > 0 && filledFrom < bars && empty == filledFrom; }
+};
+
 struct RunResult {
     enum class Status { Completed, Faults, Stopped, NotBuilt, Failed };
     Status status = Status::Failed;
@@ -71,7 +85,8 @@ struct RunResult {
     std::vector<RunFault> faults;
     std::vector<JournalLine> journal;
     std::vector<EquityPoint> equity;
-    std::string ending;  // how the run ended
+    std::vector<RunBuffer> buffers;  // an indicator's, by index
+    std::string ending;              // how the run ended
     double balance = 0, equity_ = 0;
     double compileSeconds = 0, runSeconds = 0;
     bool compiledNow = false;  // false: the cached build was used
@@ -80,7 +95,7 @@ struct RunResult {
 // programPath names the program (.mq4 or .mq5 by its extension) in messages and faults.
 RunResult RunProgram(const std::string& programText, const std::string& programPath, const RunOptions& options);
 
-// The plain report: trades, faults, journal and the last line "trades=N faults=M net=X".
+// The plain report: trades, faults, journal, indicator buffers and the last line "trades=N faults=M net=X".
 std::string ReportText(const RunResult& result);
 
 // The same as one HTML page with the equity curve and the trades on the price (inline SVG,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mq_bridge.h"
+#include "mq_bridge_custom.h"
 #include "sim/bars.h"
 #include "sim/broker.h"
 
@@ -312,6 +313,7 @@ int DigitsOf(const vxsim::Bars& bars) {
 void World::Finish(const std::string& how) {
     if (finished) return;
     finished = true;
+    mq_bridge::ReportBuffers();  // an indicator's buffers as the run left them
     for (const vxsim::Trade& trade : broker->ClosedTrades())
         Record("trade\t" + std::to_string(trade.ticket) + "\t" + std::to_string(int(trade.type)) + "\t" +
                std::to_string(trade.lots) + "\t" + std::to_string(trade.openTime) + "\t" +
