@@ -5,6 +5,8 @@
 
 #include "app/compile_run.h"
 #include "app/output_panes.h"
+#include "app/test_run.h"
+#include "app/test_run_dialog.h"
 #include "app/shell_rules.h"
 #include "app/user_prompts.h"
 #include "engine/compiler_messages.h"
@@ -12,6 +14,8 @@
 #include "engine/generation.h"
 #include "engine/mode_generation.h"
 #include "settings/generator_mode.h"
+
+#include <filesystem>
 
 namespace vexan {
 
@@ -55,6 +59,30 @@ void GenerateWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes&
     output.SetSource(program);
     run.Start(ktfx::CompileRequestFor(*request.settings, request.mode, request.script, request.diagramPath, program),
               std::move(before), std::move(spans));
+}
+
+void TestRunWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes& output, UserPrompts& prompts,
+                   TestRun& run) {
+    if (run.Running()) return;
+    const bool mql5 = IsMql5(request.mode);
+    TestRunDialog dialog(&frame, mql5);
+    if (prompts.ShowModal(dialog) != wxID_OK) return;
+    std::string program;
+    std::vector<ktfx::SourceSpan> spans;
+    try {
+        program = ktfx::GenerateModeProgram(ktfx::GenerationInputOf(*request.diagram), *request.library, request.mode,
+                                            request.script, request.settings->sourceIndent, nullptr, &spans);
+    } catch (...) {
+        frame.SetStatusText("Generation failed.", 3);
+        prompts.Message(&frame, "ERROR. " + DescribeException(std::current_exception()), "Message");
+        return;
+    }
+    // The program is named as its file in the terminal folder would be, so faults read alike.
+    const std::string stem = request.diagramPath.empty()
+                                 ? std::string("Untitled")
+                                 : std::filesystem::u8path(request.diagramPath).stem().u8string();
+    output.ShowTestRun();
+    run.Start(std::move(program), stem + (mql5 ? ".mq5" : ".mq4"), dialog.Options(), std::move(spans));
 }
 
 void CheckDiagramWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes& output, UserPrompts& prompts) {

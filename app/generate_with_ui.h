@@ -15,6 +15,7 @@ namespace vexan {
 
 class Diagram;
 class CompileRun;
+class TestRun;
 class OutputPanes;
 class UserPrompts;
 
@@ -31,6 +32,11 @@ struct GenerateRequest {
 // happens while run is compiling.
 void GenerateWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes& output, UserPrompts& prompts,
                     CompileRun& run);
+
+// Project > Test Run...: the options asked, then the program generated and run over bars
+// beside the window; the report goes to the Test Run tab. Nothing happens while run is busy.
+void TestRunWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes& output, UserPrompts& prompts,
+                   TestRun& run);
 
 // Project > Check Diagram: the design checks listed in the Compilation tab, a count in the status bar.
 void CheckDiagramWithUI(const GenerateRequest& request, wxFrame& frame, OutputPanes& output, UserPrompts& prompts);

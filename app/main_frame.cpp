@@ -26,6 +26,7 @@
 
 #include "app/block_palette.h"
 #include "app/compile_run.h"
+#include "app/test_run.h"
 #include "app/description_export.h"
 #include "app/generate_with_ui.h"
 #include "app/options_dialog.h"
@@ -127,6 +128,7 @@ MainFrm::MainFrm(const std::string& applicationDirectory, const std::string& use
     SetStatusText("Ready", 0);
     BuildPanes();
     compileRun_ = std::make_unique<CompileRun>(*this, *output_, *prompts_);
+    testRun_ = std::make_unique<TestRun>(*this, *output_->TestRun());
     compileRun_->OnBlocksInError([this](std::vector<int> ids) {
         canvas_->Flag(std::vector<ShapeId>(ids.begin(), ids.end()));
     });
@@ -161,6 +163,7 @@ MainFrm::MainFrm(const std::string& applicationDirectory, const std::string& use
 
 MainFrm::~MainFrm() {
     compileRun_.reset();  // ends a running compiler before the panes it reports to go
+    testRun_.reset();
     liveSource_.Stop();
     selection_.Unsubscribe(selectionListener_);
     document_.Unsubscribe(documentListener_);
@@ -220,6 +223,8 @@ void MainFrm::BuildMenus() {
     project->Append(ID_STOP_COMPILATION, "&Stop Compilation", "End the running compiler");
     project->Append(ID_CHECK_DIAGRAM, "&Check Diagram\tCtrl+K",
                     "Look for blocks never reached, loops, unaccepted values and risky trading before compiling");
+    project->Append(ID_TEST_RUN, wxString::FromUTF8("&Test Run\u2026\tCtrl+T"),
+                    "Run the program over price bars with a simulated broker: trades, equity and runtime faults");
     project->AppendSeparator();
     project->Append(ID_IMPORT_INDICATOR, "&Import Custom Indicator...\tCtrl+I", "Import Custom Indicator");
     project->Append(ID_DELETE_INDICATOR, "&Delete Custom Indicator...", "Delete Custom Indicator");
@@ -917,6 +922,18 @@ void MainFrm::OnCheckDiagram(wxCommandEvent&) {
     CheckDiagramWithUI(request, *this, *output_, *prompts_);
 }
 
+void MainFrm::OnTestRun(wxCommandEvent&) {
+    GenerateRequest request;
+    request.diagram = &document_.Get();
+    request.library = &library_;
+    request.settings = &settings_;
+    request.mode = mode_;
+    request.diagramPath = document_.Path();
+    TestRunWithUI(request, *this, *output_, *prompts_, *testRun_);
+}
+
+void MainFrm::OnUpdateTestRun(wxUpdateUIEvent& event) { event.Enable(!testRun_->Running()); }
+
 void MainFrm::OnStopCompilation(wxCommandEvent&) { compileRun_->Stop(); }
 
 void MainFrm::OnUpdateStopCompilation(wxUpdateUIEvent& event) { event.Enable(compileRun_->Running()); }
@@ -1032,6 +1049,8 @@ wxBEGIN_EVENT_TABLE(MainFrm, wxFrame)
     EVT_UPDATE_UI(MainFrm::ID_TOGGLE_TOOLBAR, MainFrm::OnUpdateTogglePane)
     EVT_MENU(MainFrm::ID_GENERATE, MainFrm::OnGenerate)
     EVT_MENU(MainFrm::ID_CHECK_DIAGRAM, MainFrm::OnCheckDiagram)
+    EVT_MENU(MainFrm::ID_TEST_RUN, MainFrm::OnTestRun)
+    EVT_UPDATE_UI(MainFrm::ID_TEST_RUN, MainFrm::OnUpdateTestRun)
     EVT_MENU(MainFrm::ID_GENERATE_TOOL, MainFrm::OnGenerate)
     EVT_MENU(MainFrm::ID_GENERATE_SCRIPT, MainFrm::OnGenerateScript)
     EVT_UPDATE_UI(MainFrm::ID_GENERATE_SCRIPT, MainFrm::OnUpdateGenerateScript)

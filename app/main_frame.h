@@ -38,6 +38,7 @@ namespace vexan {
 class FrameCanvas;
 class BlockPalette;
 class CompileRun;
+class TestRun;
 class OutputPanes;
 class PropertyPanel;
 
@@ -68,6 +69,7 @@ public:
         ID_ZOOM_FIT = 1023,
         ID_EXPORT_DESCRIPTION = 1024,
         ID_CHECK_DIAGRAM = 1025,
+        ID_TEST_RUN = 1026,
         ID_SCALE_SLIDER = 5136,
         ID_EXPORT_BMP = 6000,
         ID_TOOLS_FIRST = 6001,
@@ -99,6 +101,7 @@ public:
     // Generate (F7) or Generate Script (F5); the compiler runs on while the window is used.
     void Generate(bool script);
     CompileRun& Compilation() const { return *compileRun_; }
+    TestRun& Testing() const { return *testRun_; }
     OutputPanes& Output() const { return *output_; }
 
     // Mode switch: the selector (asks), Options (no question), a loaded file (no question).
@@ -186,6 +189,8 @@ private:
     void OnExportPicture(wxCommandEvent& event);
     void OnExportDescription(wxCommandEvent& event);
     void OnCheckDiagram(wxCommandEvent& event);
+    void OnTestRun(wxCommandEvent& event);
+    void OnUpdateTestRun(wxUpdateUIEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnPrintPreview(wxCommandEvent& event);
     void OnPageSetup(wxCommandEvent& event);
@@ -239,6 +244,7 @@ private:
     FrameCanvas* canvas_ = nullptr;
     std::unique_ptr<OutputPanes> output_;
     std::unique_ptr<CompileRun> compileRun_;
+    std::unique_ptr<TestRun> testRun_;
     PropertySync propertySync_;  // cleared while the expression dialog edits a value
     std::unique_ptr<PropertyPanel> properties_;
     std::unique_ptr<BlockPalette> palette_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/mql_editor.h"
+#include "app/test_run_pane.h"
 
 namespace vexan {
 
@@ -28,9 +29,18 @@ OutputPanes::OutputPanes(wxWindow* parent) {
         if (compilation_->HitTest(event.GetPosition(), &column, &line) != wxTE_HT_UNKNOWN) ChooseBlockOfLine(line);
         event.Skip();
     });
+    testRun_ = new TestRunPane(book_);
     book_->AddPage(compilation_, "Compilation");
     book_->AddPage(source_, "Source Code");
+    book_->AddPage(testRun_, "Test Run");
 }
+
+void OutputPanes::OnBlockChosen(std::function<void(int shapeId)> chosen) {
+    chosen_ = chosen;
+    testRun_->OnBlockChosen(std::move(chosen));
+}
+
+void OutputPanes::ShowTestRun() { book_->SetSelection(book_->FindPage(testRun_)); }
 
 void OutputPanes::SetSource(const std::string& text) {
     source_->SetReadOnly(false);

@@ -6,6 +6,9 @@
 #include <vector>
 
 class wxNotebook;
+namespace vexan {
+class TestRunPane;
+}
 class wxStyledTextCtrl;
 class wxTextCtrl;
 class wxWindow;
@@ -21,6 +24,9 @@ public:
     wxNotebook* Pane() const { return book_; }
     wxTextCtrl* Compilation() const { return compilation_; }
     wxStyledTextCtrl* Source() const { return source_; }
+    TestRunPane* TestRun() const { return testRun_; }
+    // Brings the Test Run tab forward.
+    void ShowTestRun();
 
     void SetSource(const std::string& text);
     // The same, keeping what the reader looks at: the first visible line and the caret stay.
@@ -32,7 +38,7 @@ public:
     void Clear();
 
     // A double click on a line naming a block ("block "Name" (#id)") chooses that block.
-    void OnBlockChosen(std::function<void(int shapeId)> chosen) { chosen_ = std::move(chosen); }
+    void OnBlockChosen(std::function<void(int shapeId)> chosen);
     // The block a line of the Compilation pane names, or 0.
     static int BlockOfLine(const std::string& line);
     void ChooseBlockOfLine(long line);
@@ -41,6 +47,7 @@ private:
     wxNotebook* book_ = nullptr;
     wxTextCtrl* compilation_ = nullptr;
     wxStyledTextCtrl* source_ = nullptr;
+    TestRunPane* testRun_ = nullptr;
     std::function<void(int)> chosen_;
 };
 

@@ -67,7 +67,9 @@ TEST(ProgramRun, EachFaultIsCaughtAtItsLine) {
         EXPECT_EQ(vxrun::RunResult::Status::Faults, result.status);
         EXPECT_EQ(c.kind, result.faults.front().kind);
         EXPECT_EQ(c.name, result.faults.front().file);
-        if (c.at) EXPECT_EQ(LineOf(c.program, c.at), result.faults.front().line) << vxrun::ReportText(result);
+        if (c.at) {
+            EXPECT_EQ(LineOf(c.program, c.at), result.faults.front().line) << vxrun::ReportText(result);
+        }
     }
 }
 

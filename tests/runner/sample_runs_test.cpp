@@ -89,7 +89,9 @@ TEST_P(SampleRun, RunsWithoutFaults) {
         const bool opens = std::any_of(collected.begin(), collected.end(), [](const ktfx::Block& block) {
             return block.type == ktfx::BlockType::OrderBuy || block.type == ktfx::BlockType::OrderSell;
         });
-        if (opens && !run.script && run.faults == 0) EXPECT_FALSE(result.trades.empty()) << vxrun::ReportText(result);
+        if (opens && !run.script && run.faults == 0) {
+            EXPECT_FALSE(result.trades.empty()) << vxrun::ReportText(result);
+        }
     }
 }
 

@@ -179,7 +179,10 @@ void ReadResults(const std::string& text, RunResult& result) {
         } else if (kind == "journal" && f.size() >= 4) {
             result.journal.push_back({f[1], std::int64_t(Number(f[2])), f[3]});
         } else if (kind == "fault" && f.size() >= 6) {
-            result.faults.push_back({f[1], f[2], int(Number(f[3])), std::int64_t(Number(f[4])), f[5]});
+            RunFault fault;
+            fault.kind = f[1], fault.file = f[2], fault.line = int(Number(f[3]));
+            fault.time = std::int64_t(Number(f[4])), fault.message = f[5];
+            result.faults.push_back(fault);
         } else if (kind == "trade" && f.size() >= 12) {
             RunTrade trade;
             trade.ticket = std::int64_t(Number(f[1])), trade.type = int(Number(f[2])), trade.lots = Number(f[3]);
