@@ -15,7 +15,7 @@ namespace vexan {
 // Balance (grey) and equity (blue) over the run, scaled to the window.
 class EquityCurve : public wxWindow {
 public:
-    explicit EquityCurve(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, 110)) {
+    explicit EquityCurve(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(320, 80)) {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, &EquityCurve::OnPaint, this);
         Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -80,10 +80,13 @@ TestRunPane::TestRunPane(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
         }
         event.Skip();
     });
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(heading_, 0, wxALL, 4);
-    sizer->Add(curve_, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
-    sizer->Add(report_, 1, wxEXPAND | wxALL, 4);
+    // Side by side: the Output pane is wide and low.
+    auto* text = new wxBoxSizer(wxVERTICAL);
+    text->Add(heading_, 0, wxALL, 4);
+    text->Add(report_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(text, 3, wxEXPAND);
+    sizer->Add(curve_, 2, wxEXPAND | wxALL, 4);
     SetSizer(sizer);
 }
 
@@ -98,12 +101,16 @@ void TestRunPane::ShowResult(const vxrun::RunResult& result) {
     Layout();
 }
 
-void TestRunPane::ShowProgress(const std::string& text) { heading_->SetLabel(wxString::FromUTF8(text)); }
+void TestRunPane::ShowProgress(const std::string& text) {
+    heading_->SetLabel(wxString::FromUTF8(text));
+    Layout();
+}
 
 void TestRunPane::Clear() {
     summary_.clear();
     curve_->SetPoints({});
     report_->Clear();
+    Layout();
 }
 
 }  // namespace vexan
