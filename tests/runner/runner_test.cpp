@@ -285,4 +285,60 @@ TEST(IndicatorRun, BadBufferCallsAreRefused) {
     }
 }
 
+// Each buffer is drawn by the plot MetaTrader gives it: MQL4 by index up to indicator_buffers,
+// MQL5 taking as many buffers for a plot as its draw type needs; calculations draw none.
+TEST(IndicatorRun, BuffersMapToTheirPlots) {
+    struct Expected {
+        int plot;
+        const char* drawType;
+        const char* label;
+    };
+    const struct {
+        const char* name;
+        const char* program;
+        std::vector<Expected> buffers;
+    } cases[] = {
+        {"plots.mq4",
+         "#property indicator_separate_window\n#property indicator_buffers 2\n#property indicator_label1 \"Fast\"\n"
+         "double A[], B[], C[];\n"
+         "int OnInit()\n{\n   IndicatorBuffers(3);\n   SetIndexBuffer(0, A); SetIndexBuffer(1, B); SetIndexBuffer(2, "
+         "C);\n"
+         "   SetIndexStyle(1, DRAW_HISTOGRAM); SetIndexLabel(1, \"Gap\");\n   "
+         "return(INIT_SUCCEEDED);\n}\n" MQ4_CALCULATE
+         "{\n   for(int i = 0; i < rates_total; i++) { A[i] = close[i]; B[i] = high[i] - low[i]; C[i] = open[i]; }\n"
+         "   return(rates_total);\n}\n",
+         {{0, "line", "Fast"}, {1, "histogram", "Gap"}, {-1, "none", ""}}},
+        {"plots.mq5",
+         "#property indicator_chart_window\n#property indicator_buffers 5\n#property indicator_plots 2\n"
+         "#property indicator_type1 DRAW_FILLING\n#property indicator_label1 \"Up;Down\"\n"
+         "#property indicator_type2 DRAW_COLOR_LINE\n#property indicator_label2 \"Trend\"\n"
+         "double Up[], Down[], Trend[], Colour[], Work[];\n"
+         "int OnInit()\n{\n   SetIndexBuffer(0, Up, INDICATOR_DATA); SetIndexBuffer(1, Down, INDICATOR_DATA);\n"
+         "   SetIndexBuffer(2, Trend, INDICATOR_DATA); SetIndexBuffer(3, Colour, INDICATOR_COLOR_INDEX);\n"
+         "   SetIndexBuffer(4, Work, INDICATOR_CALCULATIONS);\n   return(INIT_SUCCEEDED);\n}\n"
+         "int OnCalculate(const int rates_total, const int prev_calculated, const int begin, const double &price[])\n"
+         "{\n   for(int i = MathMax(prev_calculated - 1, 0); i < rates_total; i++)\n"
+         "   { Up[i] = price[i] + 1; Down[i] = price[i] - 1; Trend[i] = price[i]; Colour[i] = 0; Work[i] = 1; }\n"
+         "   return(rates_total);\n}\n",
+         {{0, "filling", "Up;Down"},
+          {0, "filling", "Up;Down"},
+          {1, "color_line", "Trend"},
+          {1, "color index", "Trend"},
+          {-1, "none", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vxrun::RunResult result = vxrun::RunProgram(c.program, c.name, Options());
+        ASSERT_EQ(vxrun::RunResult::Status::Completed, result.status) << result.error << vxrun::ReportText(result);
+        ASSERT_EQ(c.buffers.size(), result.buffers.size()) << vxrun::ReportText(result);
+        for (std::size_t k = 0; k < c.buffers.size(); ++k) {
+            SCOPED_TRACE("buffer " + std::to_string(k));
+            EXPECT_EQ(c.buffers[k].plot, result.buffers[k].plot);
+            EXPECT_EQ(c.buffers[k].drawType, result.buffers[k].drawType);
+            EXPECT_EQ(c.buffers[k].label, result.buffers[k].label);
+            EXPECT_TRUE(result.buffers[k].Filled()) << vxrun::ReportText(result);
+        }
+    }
+}
+
 }  // namespace

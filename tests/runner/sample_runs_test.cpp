@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,8 +98,9 @@ TEST_P(SampleRun, RunsWithoutFaults) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleRun, ::testing::ValuesIn(ExpertSamples()), TestName);
 
-// Every indicator sample runs two synthetic years bar by bar without faults, and its lines hold
-// a value on every bar after their warm-up.
+// Every indicator sample runs two synthetic years bar by bar without faults, and its labelled
+// lines and histograms hold a value on every bar after their warm-up (arrows mark some bars;
+// MQL4's unlabelled lines draw one colour of a line on some bars).
 class IndicatorSampleRun : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(IndicatorSampleRun, FillsItsLinesOnEveryBar) {
@@ -122,7 +124,9 @@ TEST_P(IndicatorSampleRun, FillsItsLinesOnEveryBar) {
     for (const vxrun::RunBuffer& buffer : result.buffers) {
         SCOPED_TRACE("buffer " + std::to_string(buffer.index) + " " + buffer.label);
         EXPECT_EQ(result.bars.size(), std::size_t(buffer.bars));
-        if (buffer.kind != "data" || (buffer.drawType != "line" && buffer.drawType != "color_line")) continue;
+        static const std::set<std::string> kContinuous = {"line", "color_line", "histogram", "color_histogram",
+                                                          "filling"};
+        if (buffer.kind != "data" || buffer.label.empty() || !kContinuous.count(buffer.drawType)) continue;
         anyLine = true;
         EXPECT_TRUE(buffer.Filled()) << report;
         EXPECT_LT(buffer.filledFrom, 500) << report;  // a warm-up of a few periods, not of the run

@@ -41,6 +41,8 @@ std::string Hex(std::uint64_t value) {
 
 fs::path CacheRoot(const RunOptions& options) {
     if (!options.cacheDir.empty()) return fs::u8path(options.cacheDir);
+    // Tests share one cache, so the runtime is compiled once for all of them.
+    if (const char* shared = std::getenv("VEXAN_RUN_CACHE"); shared && *shared) return fs::u8path(shared);
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return fs::u8path(xdg) / "vexan" / "run";
     if (const char* home = std::getenv("HOME"); home && *home) return fs::u8path(home) / ".cache" / "vexan" / "run";
     return fs::temp_directory_path() / "vexan-run-cache";
@@ -233,8 +235,8 @@ void ReadSanitizerFaults(const std::string& output, RunResult& result) {
     }
 }
 
-// The draw types of the buffers by name: the program's own setting, else its #property
-// indicator_typeN, else a line. Labels the program never set come from indicator_labelN.
+// The draw types of the buffers by name: the run's (the program's own setting, else its
+// #property indicator_typeN), else a line. Labels the program never set come from indicator_labelN.
 void NamePlots(const std::string& program, bool mql5, RunResult& result) {
     static const char* const kMql4[] = {"line", "section", "histogram", "arrow", "zigzag"};
     static const char* const kMql5[] = {"none",
@@ -293,7 +295,25 @@ void NamePlots(const std::string& program, bool mql5, RunResult& result) {
 
 // legacy: an MQL4 indicator of the old form (#property indicator_..., start() and
 // IndicatorCounted()), which runs bar by bar like OnCalculate.
-std::string Trailer(const std::map<std::string, int>& handlers, bool indicatorProperty) {
+// The #property lines of an indicator that tell which buffers a plot draws, as calls the
+// trailer makes before the program starts.
+std::string PlotProperties(const std::string& program, bool mql5) {
+    std::string calls;
+    static const std::regex type("#property[ \\t]+indicator_type([0-9]+)[ \\t]+(DRAW_[A-Z0-9_]+)");
+    for (std::sregex_iterator it(program.begin(), program.end(), type), end; it != end; ++it) {
+        const std::string number = (*it)[1].str();
+        if (number.size() <= 3 && std::stoi(number) >= 1)
+            calls +=
+                "  mq_custom_plot_default(" + std::to_string(std::stoi(number) - 1) + ", " + (*it)[2].str() + ");\n";
+    }
+    const std::regex count(mql5 ? "#property[ \\t]+indicator_plots[ \\t]+([0-9]{1,3})\\b"
+                                : "#property[ \\t]+indicator_buffers[ \\t]+([0-9]{1,3})\\b");
+    std::smatch m;
+    if (std::regex_search(program, m, count)) calls += "  mq_custom_plot_count(" + m[1].str() + ");\n";
+    return calls;
+}
+
+std::string Trailer(const std::map<std::string, int>& handlers, bool indicatorProperty, const std::string& plots) {
     const bool legacy = indicatorProperty && !handlers.count("OnCalculate") && handlers.count("start");
     const bool indicator = handlers.count("OnCalculate") > 0 || legacy;
     const bool script = !indicator && handlers.count("OnStart") > 0;
@@ -314,6 +334,7 @@ std::string Trailer(const std::map<std::string, int>& handlers, bool indicatorPr
     if (handlers.count("OnTick")) text += "  program.tick = &mq_run_start<&mq_program::OnTick>;\n";
     if (handlers.count("OnStart")) text += "  program.start = &mq_run_start<&mq_program::OnStart>;\n";
     if (handlers.count("OnTimer")) text += "  program.timer = &mq_run_start<&mq_program::OnTimer>;\n";
+    if (indicator) text += plots;
     if (legacy)
         text += "  program.calculate = &mq_run_start_calculate<&mq_program::start>;\n";
     else if (indicator)
@@ -350,7 +371,8 @@ RunResult RunProgram(const std::string& programText, const std::string& programP
         }
         const std::string source =
             rewritten.cpp + Trailer(rewritten.handlers,
-                                    !mql5 && std::regex_search(programText, std::regex("#property[ \\t]+indicator_")));
+                                    !mql5 && std::regex_search(programText, std::regex("#property[ \\t]+indicator_")),
+                                    PlotProperties(programText, mql5));
         const std::string key = Hex(Fnv(source + runtime.front().parent_path().u8string()));
         const fs::path executable = root / ("program-" + key);
         if (!fs::exists(executable)) {

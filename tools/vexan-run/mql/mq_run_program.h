@@ -28,6 +28,10 @@ void mq_run_deinit(int reason) {
 
 #include "mq_bridge_custom.h"
 
+// An indicator's #property indicator_typeN and indicator_plots (MQL4: indicator_buffers).
+void mq_custom_plot_default(int plot, int type);
+void mq_custom_plot_count(int count);
+
 // OnCalculate's price arrays, kept from call to call: only the bars since the last call are
 // copied, and a series flag the program set stays.
 struct mq_run_rates {

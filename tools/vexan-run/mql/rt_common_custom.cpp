@@ -19,7 +19,8 @@ struct Buffer {
 };
 
 struct Plot {
-    int drawType = -1;  // -1: as the #property says
+    int drawType = -1;     // -1: as the #property says
+    int defaultType = -1;  // #property indicator_typeN; -1: none
     string label;
     double emptyValue = EMPTY_VALUE;
     int drawBegin = 0, shift = 0, arrow = 159, arrowShift = 0, showData = 1, lineStyle = 0, lineWidth = 1;
@@ -28,20 +29,37 @@ struct Plot {
 
 Buffer buffers[kMaxBuffers];
 Plot plots[kMaxBuffers];
+int plotCount = -1;  // #property indicator_plots (MQL4: indicator_buffers); -1: not said
 
 bool ValidIndex(int index) { return index >= 0 && index < kMaxBuffers; }
 
-// The plot a buffer draws: MQL4 by its index; MQL5 data buffers in order, a colour index
-// buffer with the plot before it, calculations none.
+// The draw type of a plot: the program's, else its #property, else a line.
+int TypeOf(int plot) {
+    if (plots[plot].drawType >= 0) return plots[plot].drawType;
+    return plots[plot].defaultType;
+}
+
+// The buffers an MQL5 plot of a draw type takes (DRAW_FILLING two, DRAW_COLOR_LINE two...).
+int BuffersOf(int type) {
+    static const int kCounts[] = {1, 1, 1, 1, 2, 1, 2, 2, 4, 4, 2, 2, 2, 3, 2, 3, 5, 5};
+    return type >= 0 && type < int(sizeof kCounts / sizeof kCounts[0]) ? kCounts[type] : 1;
+}
+
+// The plot a buffer draws: MQL4 by its index; MQL5 taking the buffers in order, as many for
+// each plot as its draw type needs. Calculations, and buffers past the plots, draw none.
 int PlotOf(int index) {
     if (buffers[index].kind == 2) return -1;
-    if (mq_custom_mql4()) return index;
-    int plot = -1;
-    for (int k = 0; k <= index; ++k) {
-        if (!buffers[k].array) continue;
-        if (buffers[k].kind == 0) ++plot;
+    int plot = index;
+    if (!mq_custom_mql4()) {
+        plot = 0;
+        int used = 0;
+        for (int k = 0; k < index; ++k) {
+            if (!buffers[k].array || buffers[k].kind == 2) continue;
+            if (++used >= BuffersOf(TypeOf(plot))) ++plot, used = 0;
+            if (plot >= kMaxBuffers) return -1;
+        }
     }
-    return plot < 0 ? 0 : plot;
+    return plotCount >= 0 && plot >= plotCount ? -1 : plot;
 }
 
 int* IntegerOf(Plot& plot, int prop) {
@@ -77,6 +95,14 @@ bool Refuse() {
 }
 
 }  // namespace
+
+// From the program's #property lines (the runner's trailer).
+void mq_custom_plot_default(int plot, int type) {
+    if (ValidIndex(plot)) plots[plot].defaultType = type;
+}
+void mq_custom_plot_count(int count) {
+    if (count >= 0 && count <= kMaxBuffers) plotCount = count;
+}
 
 // For MQL4's SetIndex* functions (rt_mql4_custom.cpp): the plot of a buffer index.
 void mq_custom_set_draw_type(int index, int type) {
@@ -136,7 +162,10 @@ int PlotIndexGetInteger(int plot_index, mq_enum<ENUM_PLOT_PROPERTY_INTEGER> prop
     if (!ValidIndex(plot_index)) return Refuse();
     int* field = IntegerOf(plots[plot_index], prop_id.value);
     if (!field) return Refuse();
-    if (prop_id.value == PLOT_DRAW_TYPE && *field < 0) return mq_custom_mql4() ? 0 : 1;  // DRAW_LINE
+    if (prop_id.value == PLOT_DRAW_TYPE && *field < 0) {
+        const int type = TypeOf(plot_index);
+        return type >= 0 ? type : mq_custom_mql4() ? 0 : 1;  // DRAW_LINE
+    }
     return *field;
 }
 
