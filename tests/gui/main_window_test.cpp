@@ -34,6 +34,9 @@
 #include "app/block_palette.h"
 #include "app/compile_run.h"
 #include "app/main_frame.h"
+#include "app/test_run.h"
+#include "app/test_run_dialog.h"
+#include "app/test_run_pane.h"
 #include "app/output_panes.h"
 #include "app/options_dialog.h"
 #include "app/shell_rules.h"
@@ -807,6 +810,34 @@ TEST_F(GenerateTest, DesignIsCheckedOnRequestAndBeforeCompiling) {
     EXPECT_EQ(Status(3), "Generation failed.");
     EXPECT_TRUE(SourcePane().empty());
     EXPECT_TRUE(!fs::exists(Path("MQL/Experts")) || fs::is_empty(Path("MQL/Experts"))) << "nothing written";
+}
+
+// Project > Test Run… asks where the bars come from and the account, runs the program beside
+// the window, and shows the summary, the equity curve and the report in the Test Run tab.
+TEST_F(GenerateTest, TestRunShowsItsReportInTheTestRunTab) {
+    ::setenv("VEXAN_RUN_CACHE", VEXAN_RUN_CACHE, 1);
+    WriteSettings(Settings());
+    MainFrm& frame = Start();
+    DrawThreeBlocks();
+    double deposit = 0;
+    script_->modal = [&deposit](wxDialog& dialog) {
+        auto& options = dynamic_cast<TestRunDialog&>(dialog);
+        EXPECT_FALSE(options.Account()->IsEnabled()) << "MetaTrader 4 accounts hedge";
+        options.Deposit()->SetValue("5000");
+        deposit = options.Options().deposit;
+        return static_cast<int>(wxID_OK);
+    };
+    Command(MainFrm::ID_TEST_RUN);
+    ASSERT_EQ(script_->dialogs, std::vector<std::string>{"Test Run"});
+    EXPECT_EQ(deposit, 5000);
+    ASSERT_TRUE(frame.Testing().Running());
+    frame.Testing().Wait();
+    const std::string summary = frame.Output().TestRun()->Summary();
+    EXPECT_EQ(summary.rfind("trades=", 0), 0u) << std::string(frame.Output().TestRun()->Report()->GetValue().utf8_str());
+    EXPECT_NE(summary.find(" faults=0 "), std::string::npos) << summary;
+    EXPECT_EQ(Status(3), "Test run: " + summary);
+    EXPECT_TRUE(Messages().empty());
+    Screenshot("test-run");
 }
 
 // The Source Code pane follows the diagram a moment after each edit, without compiling, and
