@@ -13,7 +13,8 @@ appstreamcli validate --no-net --pedantic "$build/docs/io.vexan.Vexan.metainfo.x
   cat "$work/appstream.log"; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-for file in bin/vexan-gen share/vexan/vexan.pdf share/man/man1/vexan.1.gz share/man/man1/vexan-gen.1.gz \
+for file in bin/vexan-gen bin/vexan-run share/vexan/vexan.pdf share/man/man1/vexan.1.gz share/man/man1/vexan-gen.1.gz \
+            share/man/man1/vexan-run.1.gz \
             share/applications/io.vexan.Vexan.desktop share/mime/packages/io.vexan.Vexan.xml \
             share/metainfo/io.vexan.Vexan.metainfo.xml share/icons/hicolor/scalable/apps/io.vexan.Vexan.svg \
             share/icons/hicolor/48x48/apps/io.vexan.Vexan.png share/vexan/current_v7/ea5/defs; do
@@ -31,6 +32,7 @@ grep -q 'OnTick' "$work/close.mq5" || { echo "package: vexan-gen from the instal
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/vexan_*.deb)
 dpkg-deb -f "$deb" Recommends | grep -q wine || { echo "package: wine is not recommended"; exit 1; }
+dpkg-deb -f "$deb" Recommends | grep -q 'g++' || { echo "package: g++ (test runs) is not recommended"; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q libwxgtk3.2 || { echo "package: the toolkit is not a dependency"; exit 1; }
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { echo "package: lintian reports errors"; cat "$work/lintian.log"; exit 1; }
 echo "package: checked"
