@@ -259,8 +259,9 @@ TEST(IndicatorRun, BadBufferCallsAreRefused) {
     } cases[] = {
         {"bad.mq4",
          "#property indicator_chart_window\ndouble Mid[];\ndouble Fixed[5];\n"
-         "int OnInit()\n{\n   if(SetIndexBuffer(-1, Mid) || SetIndexBuffer(600, Mid) || SetIndexBuffer(1, Fixed)) "
-         "return(1);\n"
+         "int OnInit()\n{\n   double local[];\n"
+         "   if(SetIndexBuffer(-1, Mid) || SetIndexBuffer(600, Mid) || SetIndexBuffer(1, Fixed)) return(1);\n"
+         "   if(SetIndexBuffer(2, local)) return(1);\n"
          "   SetIndexBuffer(0, Mid);\n   SetIndexStyle(-3, DRAW_LINE); SetIndexLabel(9999, \"x\"); "
          "SetIndexEmptyValue(-1, 0);\n"
          "   IndicatorBuffers(-2); SetIndexDrawBegin(700, 5);\n   return(INIT_SUCCEEDED);\n}\n" MQ4_CALCULATE

@@ -124,6 +124,10 @@ bool SetIndexBuffer(int index, mq_array<double>& buffer, mq_enum<ENUM_INDEXBUFFE
     if (!ValidIndex(index) || kind < 0 || kind > 2) return Refuse();
     // A fixed array cannot follow the bars.
     if (buffer.mq_fixed()) return Refuse();
+    // A local array is gone when OnInit returns: the callers' frames lie above this one.
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    const char* at = reinterpret_cast<const char*>(&buffer);
+    if (at > here && at - here < (64 << 20)) return Refuse();
     buffers[index].array = &buffer;
     buffers[index].kind = kind;
     if (mq_custom_mql4()) buffer.mq_set_series(true);
