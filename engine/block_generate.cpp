@@ -58,17 +58,22 @@ void RegisterExported(const std::string& name, VariableRegistry& registry) {
                                 "have exported variables.");
 }
 
-std::string ProcessCall(const std::string& text, std::vector<std::string>& declarations, VariableRegistry& registry);
+// Calls nested deeper are refused: each level reads its arguments again, and no expression a
+// trader writes comes near it.
+constexpr int kMaxCallNesting = 64;
+
+std::string ProcessCall(const std::string& text, std::vector<std::string>& declarations, VariableRegistry& registry,
+                        int depth);
 
 // One argument: "^d" + name + "=" + default becomes the name and a declaration; a plain
 // argument gives its value part. An argument that is itself a call is processed as one.
 std::string ProcessArgument(const std::string& argument, std::vector<std::string>& declarations,
-                            VariableRegistry& registry) {
+                            VariableRegistry& registry, int depth) {
     // An argument that is itself a call with a marker inside is processed as a call.
     const auto caret = FindUnquoted(argument, '^');
     const auto open = FindUnquoted(argument, '(');
     if (open != std::string::npos && caret != std::string::npos && open < caret)
-        return ProcessCall(argument, declarations, registry);
+        return ProcessCall(argument, declarations, registry, depth + 1);
 
     const ExportedArgument read = ReadExportMarker(argument);
     if (read.name.empty()) return read.value;
@@ -77,22 +82,41 @@ std::string ProcessArgument(const std::string& argument, std::vector<std::string
     return read.name;
 }
 
-// The first call's head, its processed arguments and ")", then the text after the call,
-// processed the same way: all of it belongs to the expression the user wrote.
-std::string ProcessCall(const std::string& text, std::vector<std::string>& declarations, VariableRegistry& registry) {
+// The last position of a character outside quotes, or npos.
+std::string::size_type LastUnquoted(const std::string& text, char character) {
+    QuoteScanner scanner;
+    std::string::size_type last = std::string::npos;
+    for (std::string::size_type i = 0; i < text.size(); ++i)
+        if (scanner.Outside(text, i) && text[i] == character) last = i;
+    return last;
+}
+
+// Each call's head, its processed arguments and ")", one after the other, and the text after
+// the last call with a marker as it is: all of it belongs to the expression the user wrote.
+// Calls in a row are read in one pass, so a long value stays linear.
+std::string ProcessCall(const std::string& text, std::vector<std::string>& declarations, VariableRegistry& registry,
+                        int depth) {
+    if (depth > kMaxCallNesting)
+        throw ktco::ExceptionCo("A parameter value nests more than " + std::to_string(kMaxCallNesting) +
+                                " calls inside one another; write the expression in steps.");
     CallArguments call;
-    if (!SplitCallArguments(text, call)) return ProcessArgument(text, declarations, registry);
-    std::string result = call.head;
-    for (std::size_t i = 0; i < call.arguments.size(); ++i) {
-        if (i > 0) result += ',';
-        result += ProcessArgument(call.arguments[i], declarations, registry);
-    }
-    result += ')';
-    if (call.end < text.size()) {
-        std::string tail = text.substr(call.end);
-        if (FindUnquoted(tail, '^') != std::string::npos && FindUnquoted(tail, '(') != std::string::npos)
-            tail = ProcessCall(tail, declarations, registry);
-        result += tail;
+    if (!SplitCallArguments(text, call)) return ProcessArgument(text, declarations, registry, depth);
+    const auto lastCaret = LastUnquoted(text, '^');
+    std::string result;
+    for (;;) {
+        result += call.head;
+        for (std::size_t i = 0; i < call.arguments.size(); ++i) {
+            if (i > 0) result += ',';
+            result += ProcessArgument(call.arguments[i], declarations, registry, depth);
+        }
+        result += ')';
+        const auto end = call.end;
+        if (end >= text.size()) break;
+        // The rest holds no marker, or no call: it stays as written.
+        if (lastCaret == std::string::npos || lastCaret < end || !SplitCallArguments(text, call, end)) {
+            result.append(text, end, std::string::npos);
+            break;
+        }
     }
     return result;
 }
@@ -129,8 +153,8 @@ std::string Declaration(ParamType type, const std::string& name, const std::stri
 
 std::string ProcessValue(const std::string& value, std::vector<std::string>& declarations, VariableRegistry& registry) {
     if (value.find('^') == std::string::npos) return value;
-    if (value.find('(') == std::string::npos) return ProcessArgument(value, declarations, registry);
-    return ProcessCall(value, declarations, registry);
+    if (value.find('(') == std::string::npos) return ProcessArgument(value, declarations, registry, 0);
+    return ProcessCall(value, declarations, registry, 0);
 }
 
 void Block::Generate(OutputSource& output, bool mql5, VariableRegistry& registry) const {

@@ -12,28 +12,38 @@ std::string::size_type FindUnquoted(const std::string& text, char character, std
 ExportedArgument ReadExportMarker(const std::string& argument) {
     ExportedArgument read;
     read.value = argument;
-    const auto equals = FindUnquoted(argument, '=');
-    if (equals != std::string::npos && equals + 1 < argument.size()) read.value = argument.substr(equals + 1);
-    auto caret = FindUnquoted(argument, '^');
-    while (caret != std::string::npos &&
-           (caret + 1 >= argument.size() || (argument[caret + 1] != 'd' && argument[caret + 1] != 'i')))
-        caret = FindUnquoted(argument, '^', caret + 1);
-    if (caret == std::string::npos) return read;
-    const auto end = FindUnquoted(argument, '=', caret + 2);
-    if (end == std::string::npos) return read;
+    // One pass: the first "=", the first "^d" or "^i" and the first "=" after it, outside quotes
+    // (a value full of stray "^" stays linear).
+    constexpr auto npos = std::string::npos;
+    std::string::size_type equals = npos, caret = npos, end = npos;
+    QuoteScanner scanner;
+    for (std::string::size_type i = 0; i < argument.size() && end == npos; ++i) {
+        if (!scanner.Outside(argument, i)) continue;
+        const char c = argument[i];
+        if (c == '=' && equals == npos) equals = i;
+        if (c == '^' && caret == npos && i + 1 < argument.size() && (argument[i + 1] == 'd' || argument[i + 1] == 'i'))
+            caret = i;
+        else if (c == '=' && caret != npos && i >= caret + 2)
+            end = i;
+    }
+    if (equals != npos && equals + 1 < argument.size()) read.value = argument.substr(equals + 1);
+    if (caret == npos || end == npos) return read;
     read.name = argument.substr(caret + 2, end - caret - 2);
     read.integer = !read.name.empty() && argument[caret + 1] == 'i';
     return read;
 }
 
-bool SplitCallArguments(const std::string& text, CallArguments& call) {
+bool SplitCallArguments(const std::string& text, CallArguments& call, std::string::size_type from) {
     call = CallArguments();
-    const auto open = FindUnquoted(text, '(');
-    if (open == std::string::npos) return false;
-    call.head = text.substr(0, open + 1);
-
     QuoteScanner scanner;
-    for (std::string::size_type i = 0; i <= open; ++i) scanner.Outside(text, i);
+    std::string::size_type open = std::string::npos;
+    for (std::string::size_type i = from; i < text.size(); ++i)
+        if (scanner.Outside(text, i) && text[i] == '(') {
+            open = i;
+            break;
+        }
+    if (open == std::string::npos) return false;
+    call.head = text.substr(from, open + 1 - from);
     int depth = 0;
     std::string::size_type start = open + 1;
     for (std::string::size_type i = open + 1; i < text.size(); ++i) {

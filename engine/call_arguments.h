@@ -47,8 +47,9 @@ struct CallArguments {
 };
 
 // False when the text holds no "(". An unclosed list takes the text after the last
-// top-level comma as its last argument.
-bool SplitCallArguments(const std::string& text, CallArguments& call);
+// top-level comma as its last argument. With from, the call is looked for from there (a
+// position outside quotes); the head starts at from and positions count in the whole text.
+bool SplitCallArguments(const std::string& text, CallArguments& call, std::string::size_type from = 0);
 
 // One argument as the expression dialog writes it: "^d" + name + "=" + value exports the value
 // as an input variable of that name, "^i" the same as a whole number (periods, shifts). Only a

@@ -528,6 +528,40 @@ TEST(ProcessValue, KnownNameIsRefused) {
     EXPECT_THROW(ktfx::ProcessValue("f(^dA=1,^dA=2)", declarations, fresh), ktco::ExceptionCo);
 }
 
+// Hostile values found by fuzzing: calls nested without end are refused with a message, and
+// long values (calls in a row, stray markers, unclosed brackets) are read in one pass.
+TEST(ProcessValue, HostileValuesEndQuicklyOrAreRefused) {
+    auto nested = [](int depth) {
+        std::string text;
+        for (int k = 0; k < depth; ++k) text += "f(";
+        text += "^dA=1";
+        for (int k = 0; k < depth; ++k) text += ")";
+        return text;
+    };
+    {
+        std::vector<std::string> declarations;
+        VariableRegistry registry;
+        EXPECT_EQ(ktfx::ProcessValue(nested(64), declarations, registry), nested(64).replace(64 * 2, 5, "A"));
+        EXPECT_THROW(ktfx::ProcessValue(nested(65), declarations, registry), ktco::ExceptionCo);
+    }
+    std::string inRow, expected;
+    for (int k = 0; k < 20000; ++k) {
+        inRow += "+f(^dA" + std::to_string(k) + "=1)";
+        expected += "+f(A" + std::to_string(k) + ")";
+    }
+    std::vector<std::string> declarations;
+    VariableRegistry registry;
+    EXPECT_EQ(expected, ktfx::ProcessValue(inRow, declarations, registry));
+    EXPECT_EQ(20000u, declarations.size());
+
+    const std::string unclosed = std::string(200000, '(') + "^_";
+    EXPECT_THROW(ktfx::ProcessValue(unclosed, declarations, registry), ktco::ExceptionCo);
+    std::string stray = "f(";
+    for (int k = 0; k < 100000; ++k) stray += "^_";
+    stray += "^dB=2)";
+    EXPECT_EQ(ktfx::ProcessValue(stray, declarations, registry), "f(B)");
+}
+
 // Every indicator call of an expression reads through a handle; anything that cannot become
 // one stops generation, naming the block and the parameter. MQL4 keeps the text.
 TEST(Generate, Mql5IndicatorExpressions) {
