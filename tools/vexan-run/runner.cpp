@@ -495,6 +495,13 @@ std::string ReportText(const RunResult& result) {
                 << " empty bars after it";
         out << "\n";
     }
+    if (!result.bars.empty()) {
+        char timing[160];
+        std::snprintf(timing, sizeof timing, "run: %zu bars, built in %.1f s%s, replayed in %.1f s\n",
+                      result.bars.size(), result.compileSeconds, result.compiledNow ? "" : " (cached)",
+                      result.runSeconds);
+        out << timing;
+    }
     char last[128];
     std::snprintf(last, sizeof last, "trades=%d faults=%zu net=%.2f\n", count, result.faults.size(), net);
     out << last;
