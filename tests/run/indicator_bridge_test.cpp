@@ -206,7 +206,7 @@ TEST(IndicatorEngine, TicksOfOneBarGiveFreshValues) {
                 for (int line = 0; line < def.lines; ++line) {
                     IndicatorEngine fresh;
                     const int count = static_cast<int>(call.args.size());
-                    const std::string what = call.name + " " + std::to_string(call.args.empty() ? 0 : call.args[1]) +
+                    const std::string what = call.name + " " + std::to_string(call.args.empty() ? 0.0 : call.args.front()) +
                                              " tick " + std::to_string(tick) + " shift " + std::to_string(shift) +
                                              " line " + std::to_string(line);
                     ExpectClose(fresh.Value(call.name, call.args.data(), count, line, shift, chart),
