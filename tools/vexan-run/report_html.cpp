@@ -33,6 +33,8 @@ std::string Escape(const std::string& text) {
     return out;
 }
 
+}  // namespace
+
 std::string TimeText(std::int64_t t) {
     const std::time_t value = static_cast<std::time_t>(t);
     std::tm parts{};
@@ -45,6 +47,8 @@ std::string TimeText(std::int64_t t) {
     std::strftime(buffer, sizeof buffer, "%Y.%m.%d %H:%M", &parts);
     return buffer;
 }
+
+namespace {
 
 std::string Number(double value, int decimals) {
     char buffer[64];

@@ -447,18 +447,7 @@ RunResult RunProgram(const std::string& programText, const std::string& programP
 
 std::string ReportText(const RunResult& result) {
     std::ostringstream out;
-    auto time = [](std::int64_t t) {
-        const std::time_t value = static_cast<std::time_t>(t);
-        std::tm parts{};
-#ifdef _WIN32
-        gmtime_s(&parts, &value);
-#else
-        gmtime_r(&value, &parts);
-#endif
-        char buffer[32];
-        std::strftime(buffer, sizeof buffer, "%Y.%m.%d %H:%M", &parts);
-        return std::string(buffer);
-    };
+    const auto time = TimeText;
     if (!result.error.empty()) out << "ERROR. " << result.error << "\n";
     for (const std::string& name : result.missingBuiltins) out << "missing built-in: " << name << "\n";
     double net = 0;

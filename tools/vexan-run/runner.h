@@ -95,6 +95,9 @@ struct RunResult {
 // programPath names the program (.mq4 or .mq5 by its extension) in messages and faults.
 RunResult RunProgram(const std::string& programText, const std::string& programPath, const RunOptions& options);
 
+// A time of the run as MetaTrader writes it, "2024.01.02 10:00" (UTC, the server's clock).
+std::string TimeText(std::int64_t t);
+
 // The plain report: trades, faults, journal, indicator buffers and the last line "trades=N faults=M net=X".
 std::string ReportText(const RunResult& result);
 

@@ -219,15 +219,15 @@ void SetTimer(long long milliseconds) {
 }
 
 int Format(const char* format, int formatSize, const FormatArg* args, int count, char* out, int capacity) {
-    const std::string spec(format, std::size_t(formatSize));
+    const std::string pattern(format, std::size_t(formatSize));
     std::string text;
     int next = 0;
-    for (std::size_t k = 0; k < spec.size(); ++k) {
-        if (spec[k] != '%') {
-            text += spec[k];
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+        if (pattern[k] != '%') {
+            text += pattern[k];
             continue;
         }
-        if (k + 1 < spec.size() && spec[k + 1] == '%') {
+        if (k + 1 < pattern.size() && pattern[k + 1] == '%') {
             text += '%';
             ++k;
             continue;
@@ -236,17 +236,17 @@ int Format(const char* format, int formatSize, const FormatArg* args, int count,
         std::size_t end = k + 1;
         std::string piece = "%";
         int star[2] = {-1, -1}, stars = 0;
-        while (end < spec.size() && std::strchr("-+ #0123456789.*", spec[end])) {
-            if (spec[end] == '*' && stars < 2) star[stars++] = next < count ? int(args[next++].i) : 0;
-            piece += spec[end] == '*' ? std::to_string(star[stars - 1]) : std::string(1, spec[end]);
+        while (end < pattern.size() && std::strchr("-+ #0123456789.*", pattern[end])) {
+            if (pattern[end] == '*' && stars < 2) star[stars++] = next < count ? int(args[next++].i) : 0;
+            piece += pattern[end] == '*' ? std::to_string(star[stars - 1]) : std::string(1, pattern[end]);
             ++end;
         }
-        while (end < spec.size() && std::strchr("hlLqIjzt", spec[end])) ++end;  // MQL's sizes are known
-        if (end >= spec.size()) {
-            text += spec.substr(k);
+        while (end < pattern.size() && std::strchr("hlLqIjzt", pattern[end])) ++end;  // MQL's sizes are known
+        if (end >= pattern.size()) {
+            text += pattern.substr(k);
             break;
         }
-        const char type = spec[end];
+        const char type = pattern[end];
         k = end;
         const FormatArg* arg = next < count ? &args[next++] : nullptr;
         char buffer[512];
@@ -269,7 +269,7 @@ int Format(const char* format, int formatSize, const FormatArg* args, int count,
             const double value = !arg ? 0 : arg->kind == 2 ? arg->d : double(arg->i);
             n = std::snprintf(buffer, sizeof buffer, (piece + type).c_str(), value);
         } else {
-            text += spec.substr(k - piece.size() + 1, piece.size());
+            text += pattern.substr(k - piece.size() + 1, piece.size());
             continue;
         }
         text.append(buffer, std::size_t(std::clamp(n, 0, int(sizeof buffer) - 1)));
