@@ -13,30 +13,6 @@ std::string Trimmed(std::string text) {
     return text;
 }
 
-std::string HtmlEscaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 // A table cell of Markdown: one line, no column breaks.
 std::string Cell(const std::string& text) {
     std::string out;
@@ -157,26 +133,26 @@ std::string DescribeStrategy(const StrategyDescription& description, Description
     }
 
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-           HtmlEscaped(description.title) +
+           ktco::HtmlEscaped(description.title) +
            "</title>\n<style>\nbody { font-family: sans-serif; max-width: 60em; margin: 2em auto; color: #1a1a1a; }\n"
            "table { border-collapse: collapse; margin: 0.5em 0 1em; }\n"
            "th, td { border: 1px solid #aab; padding: 2px 6px; text-align: left; vertical-align: top; }\n"
            "th { background: #e8edf5; }\ncode { font-family: monospace; }\n"
            "figure svg { max-width: 100%; height: auto; }\n</style>\n</head>\n<body>\n";
-    out += "<h1>" + HtmlEscaped(description.title) + "</h1>\n<p>" + HtmlEscaped(summary) + "</p>\n";
+    out += "<h1>" + ktco::HtmlEscaped(description.title) + "</h1>\n<p>" + ktco::HtmlEscaped(summary) + "</p>\n";
     if (!description.picture.empty()) out += "<figure>\n" + description.picture + "\n</figure>\n";
     out += "<h2>How it runs</h2>\n";
     int number = 0;
     for (const Block& block : blocks) {
-        out += "<h3>" + std::to_string(++number) + ". " + HtmlEscaped(block.name) + " (#" +
+        out += "<h3>" + std::to_string(++number) + ". " + ktco::HtmlEscaped(block.name) + " (#" +
                std::to_string(block.shapeId) + ")</h3>\n";
-        if (!block.desc.empty()) out += "<p>" + HtmlEscaped(block.desc) + "</p>\n";
+        if (!block.desc.empty()) out += "<p>" + ktco::HtmlEscaped(block.desc) + "</p>\n";
         bool any = false;
         for (const Param& param : block.params) {
             if (!Shown(param)) continue;
             if (!any) out += "<table>\n<tr><th>Parameter</th><th>Value</th><th>Input</th></tr>\n";
             any = true;
-            out += "<tr><td>" + HtmlEscaped(param.name) + "</td><td><code>" + HtmlEscaped(ShownValue(param)) +
+            out += "<tr><td>" + ktco::HtmlEscaped(param.name) + "</td><td><code>" + ktco::HtmlEscaped(ShownValue(param)) +
                    "</code></td><td>" + (param.scope == ParamScope::External ? "yes" : "") + "</td></tr>\n";
         }
         if (any) out += "</table>\n";
@@ -187,8 +163,8 @@ std::string DescribeStrategy(const StrategyDescription& description, Description
     } else {
         out += "<table>\n<tr><th>Input</th><th>Type</th><th>Default</th><th>Shown as</th></tr>\n";
         for (const ProgramInput& input : inputs)
-            out += "<tr><td><code>" + HtmlEscaped(input.name) + "</code></td><td>" + HtmlEscaped(input.type) +
-                   "</td><td><code>" + HtmlEscaped(input.value) + "</code></td><td>" + HtmlEscaped(input.label) +
+            out += "<tr><td><code>" + ktco::HtmlEscaped(input.name) + "</code></td><td>" + ktco::HtmlEscaped(input.type) +
+                   "</td><td><code>" + ktco::HtmlEscaped(input.value) + "</code></td><td>" + ktco::HtmlEscaped(input.label) +
                    "</td></tr>\n";
         out += "</table>\n";
     }

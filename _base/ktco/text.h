@@ -47,6 +47,9 @@ std::string MegabytesText(std::size_t bytes);
 std::string EscapeLineBreaks(const std::string& text);
 std::string UnescapeLineBreaks(const std::string& text);
 
+// Text for HTML content or a double-quoted attribute: & < > " as entity references.
+std::string HtmlEscaped(const std::string& text);
+
 // Appends every maximal run of characters holding none of the delimiters; never empty pieces.
 void Split(std::string_view text, std::string_view delimiters, std::vector<std::string>& out);
 

@@ -4,36 +4,10 @@
 #include <ctime>
 #include <sstream>
 
+#include "ktco/text.h"
 #include "runner.h"
 
 namespace vxrun {
-
-namespace {
-
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 std::string TimeText(std::int64_t t) {
     const std::time_t value = static_cast<std::time_t>(t);
@@ -98,14 +72,14 @@ std::string Polyline(const std::vector<T>& items, const Frame& f, V value, const
 
 std::string ReportHtml(const RunResult& result, const std::string& title) {
     std::ostringstream html;
-    html << "<!DOCTYPE html>\n<html><head><meta charset='utf-8'><title>" << Escape(title)
+    html << "<!DOCTYPE html>\n<html><head><meta charset='utf-8'><title>" << ktco::HtmlEscaped(title)
          << "</title><style>body{font-family:sans-serif;margin:2em}table{border-collapse:collapse}"
             "td,th{border:1px solid #ccc;padding:2px 6px;font-size:13px}td.n{text-align:right}"
             ".fault{color:#b00}</style></head><body>\n";
-    html << "<h1>" << Escape(title) << "</h1>\n";
-    if (!result.error.empty()) html << "<p class='fault'>" << Escape(result.error) << "</p>\n";
+    html << "<h1>" << ktco::HtmlEscaped(title) << "</h1>\n";
+    if (!result.error.empty()) html << "<p class='fault'>" << ktco::HtmlEscaped(result.error) << "</p>\n";
     for (const std::string& name : result.missingBuiltins)
-        html << "<p class='fault'>Missing built-in: " << Escape(name) << "</p>\n";
+        html << "<p class='fault'>Missing built-in: " << ktco::HtmlEscaped(name) << "</p>\n";
 
     double net = 0;
     int count = 0;
@@ -118,7 +92,7 @@ std::string ReportHtml(const RunResult& result, const std::string& title) {
         for (const RunBuffer& buffer : result.buffers) {
             const int gaps = buffer.filledFrom >= buffer.bars ? buffer.bars : buffer.empty - buffer.filledFrom;
             html << "<tr" << (gaps > 0 ? " class='fault'" : "") << "><td class='n'>" << buffer.index << "</td><td>"
-                 << Escape(buffer.label) << "</td><td>" << Escape(buffer.kind == "data" ? buffer.drawType : buffer.kind)
+                 << ktco::HtmlEscaped(buffer.label) << "</td><td>" << ktco::HtmlEscaped(buffer.kind == "data" ? buffer.drawType : buffer.kind)
                  << "</td><td class='n'>" << buffer.bars << "</td><td class='n'>"
                  << (buffer.filledFrom >= buffer.bars ? std::string("never") : std::to_string(buffer.filledFrom))
                  << "</td><td class='n'>" << gaps << "</td></tr>\n";
@@ -175,8 +149,8 @@ std::string ReportHtml(const RunResult& result, const std::string& title) {
     if (!result.faults.empty()) {
         html << "<h2>Runtime faults</h2>\n<table><tr><th>Fault</th><th>Where</th><th>Time</th><th>What</th></tr>\n";
         for (const RunFault& fault : result.faults)
-            html << "<tr class='fault'><td>" << Escape(fault.kind) << "</td><td>" << Escape(fault.file) << ":"
-                 << fault.line << "</td><td>" << TimeText(fault.time) << "</td><td>" << Escape(fault.message)
+            html << "<tr class='fault'><td>" << ktco::HtmlEscaped(fault.kind) << "</td><td>" << ktco::HtmlEscaped(fault.file) << ":"
+                 << fault.line << "</td><td>" << TimeText(fault.time) << "</td><td>" << ktco::HtmlEscaped(fault.message)
                  << "</td></tr>\n";
         html << "</table>\n";
     }
@@ -194,8 +168,8 @@ std::string ReportHtml(const RunResult& result, const std::string& title) {
         std::size_t shown = 0;
         for (const JournalLine& line : result.journal) {
             if (++shown > 1000) break;
-            html << "<tr><td>" << Escape(line.kind) << "</td><td>" << TimeText(line.time) << "</td><td>"
-                 << Escape(line.text) << "</td></tr>\n";
+            html << "<tr><td>" << ktco::HtmlEscaped(line.kind) << "</td><td>" << TimeText(line.time) << "</td><td>"
+                 << ktco::HtmlEscaped(line.text) << "</td></tr>\n";
         }
         html << "</table>\n";
     }
