@@ -1,11 +1,10 @@
 // Reading an arbitrary expression back into the expression dialog against a small
 // catalogue, then validating and composing: no crash, selections inside their lists, and
 // the composed expression reads back again.
-#include <unistd.h>
+#include <sqlite3.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -14,18 +13,19 @@
 
 namespace {
 
-std::string databasePath;
-
-void RemoveDatabase() { std::remove(databasePath.c_str()); }
+// The dialog opens the catalogue several times per expression; an in-memory database with a
+// shared cache (kept alive by one open connection) makes each open cheap, so the runs spend
+// their time in the reading code rather than in file system calls and schema parsing.
+const std::string databasePath = "file:vexan-fuzz-catalogue?mode=memory&cache=shared";
+ktsl::Database* catalogue = nullptr;
 
 void CreateCatalogue() {
-    char name[] = "/tmp/vexan-fuzz-XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd < 0) std::abort();
-    ::close(fd);
-    databasePath = name;
-    std::atexit(RemoveDatabase);
-    ktsl::Database database;
+    if (sqlite3_config(SQLITE_CONFIG_URI, 1) != SQLITE_OK) std::abort();
+    // No lookaside buffer per connection: under the address sanitizer its allocation on
+    // every open costs more than the queries themselves.
+    if (sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 0, 0) != SQLITE_OK) std::abort();
+    catalogue = new ktsl::Database;
+    ktsl::Database& database = *catalogue;
     database.Open(databasePath);
     database.Execute(
         "CREATE TABLE vxnindicators(indid INTEGER, callsyntax TEXT, inddescr TEXT, indcustom INTEGER, param3 TEXT, "
@@ -49,7 +49,7 @@ void Check(const vexan::ExpressionDialog& dialog) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (databasePath.empty()) CreateCatalogue();
+    if (!catalogue) CreateCatalogue();
     const bool mt5 = size > 0 && (data[0] & 1);
     const std::string expression(reinterpret_cast<const char*>(data), size);
 

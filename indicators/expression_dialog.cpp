@@ -50,18 +50,25 @@ void SelectTimeframe(ExpressionDialog& dialog, const std::string& token) {
     if (index >= 0) dialog.timeframe = index;
 }
 
-std::optional<IndicatorRow> SelectedRow(const ExpressionDialog& dialog) {
-    if (dialog.expression <= 0 || dialog.expression >= static_cast<int>(dialog.expressions.size())) return std::nullopt;
-    ktsl::Database database;
-    database.Open(dialog.databasePath);
+bool HasIndicatorSelected(const ExpressionDialog& dialog) {
+    return dialog.expression > 0 && dialog.expression < static_cast<int>(dialog.expressions.size());
+}
+
+std::optional<IndicatorRow> SelectedRow(const ExpressionDialog& dialog, ktsl::Database& database) {
+    if (!HasIndicatorSelected(dialog)) return std::nullopt;
     return FindIndicatorByDescription(database, dialog.expressions[static_cast<std::size_t>(dialog.expression)]);
 }
 
-// Reads an expression back into the list selection and the rows; throws ExceptionSl.
-void ReadBack(ExpressionDialog& dialog, const std::string& expression) {
-    if (expression.empty()) return;
+std::optional<IndicatorRow> SelectedRow(const ExpressionDialog& dialog) {
+    if (!HasIndicatorSelected(dialog)) return std::nullopt;
     ktsl::Database database;
     database.Open(dialog.databasePath);
+    return SelectedRow(dialog, database);
+}
+
+// Reads an expression back into the list selection and the rows; throws ExceptionSl.
+void ReadBack(ExpressionDialog& dialog, ktsl::Database& database, const std::string& expression) {
+    if (expression.empty()) return;
 
     // A plain expression is its own call syntax.
     if (auto description = FindDescriptionByCallSyntax(database, expression)) {
@@ -127,6 +134,43 @@ std::string Marker(const ExpressionRow& row, bool integer) {
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// With an open database the selected row is read there, else from a connection of its own.
+std::string UpdateControls(ExpressionDialog& dialog, ktsl::Database* open) {
+    dialog.timeframeEnabled = false;
+    for (int k = 0; k <= kShiftRow; ++k) {
+        ExpressionRow& row = dialog.rows[static_cast<std::size_t>(k)];
+        if (k != kShiftRow) row.label.clear();
+        row.enabled = false;
+        row.nameEnabled = false;
+    }
+    auto enable = [](ExpressionRow& row) {
+        row.enabled = true;
+        row.nameEnabled = row.checked;
+    };
+    if (dialog.expression == 0) {
+        dialog.rows[0].label = "Value :";
+        enable(dialog.rows[0]);
+        return "";
+    }
+    std::optional<IndicatorRow> row;
+    try {
+        row = open ? SelectedRow(dialog, *open) : SelectedRow(dialog);
+    } catch (const ktsl::ExceptionSl& exception) {
+        return exception.Text();
+    }
+    if (!row) return "";
+    if (row->kind == kIndicatorBuiltIn || row->kind == kIndicatorCustom) {
+        dialog.timeframeEnabled = true;
+        enable(dialog.rows[kShiftRow]);
+    }
+    for (std::size_t k = 0; k < kArgumentRows; ++k) {
+        if (row->arguments[k].empty()) continue;
+        dialog.rows[k].label = row->arguments[k] + " :";
+        enable(dialog.rows[k]);
+    }
+    return "";
+}
+
 }  // namespace
 
 const std::vector<std::string>& Timeframes(bool mt5) {
@@ -157,13 +201,13 @@ std::string FillExpressionDialog(ExpressionDialog& dialog, const std::string& da
     dialog.openedExpression = expression;
     std::string error;
     try {
+        // One connection for the list, the read-back and the labels.
         ktsl::Database database;
         database.Open(databasePath);
         const auto names = ListIndicators(database);
-        database.Close();
         dialog.expressions.insert(dialog.expressions.end(), names.begin(), names.end());
-        ReadBack(dialog, expression);
-        error = UpdateExpressionControls(dialog);
+        ReadBack(dialog, database, expression);
+        error = UpdateControls(dialog, &database);
     } catch (const ktsl::ExceptionSl& exception) {
         error = exception.Text();
     }
@@ -178,41 +222,7 @@ std::string FillExpressionDialog(ExpressionDialog& dialog, const std::string& da
     return error;
 }
 
-std::string UpdateExpressionControls(ExpressionDialog& dialog) {
-    dialog.timeframeEnabled = false;
-    for (int k = 0; k <= kShiftRow; ++k) {
-        ExpressionRow& row = dialog.rows[static_cast<std::size_t>(k)];
-        if (k != kShiftRow) row.label.clear();
-        row.enabled = false;
-        row.nameEnabled = false;
-    }
-    auto enable = [](ExpressionRow& row) {
-        row.enabled = true;
-        row.nameEnabled = row.checked;
-    };
-    if (dialog.expression == 0) {
-        dialog.rows[0].label = "Value :";
-        enable(dialog.rows[0]);
-        return "";
-    }
-    std::optional<IndicatorRow> row;
-    try {
-        row = SelectedRow(dialog);
-    } catch (const ktsl::ExceptionSl& exception) {
-        return exception.Text();
-    }
-    if (!row) return "";
-    if (row->kind == kIndicatorBuiltIn || row->kind == kIndicatorCustom) {
-        dialog.timeframeEnabled = true;
-        enable(dialog.rows[kShiftRow]);
-    }
-    for (std::size_t k = 0; k < kArgumentRows; ++k) {
-        if (row->arguments[k].empty()) continue;
-        dialog.rows[k].label = row->arguments[k] + " :";
-        enable(dialog.rows[k]);
-    }
-    return "";
-}
+std::string UpdateExpressionControls(ExpressionDialog& dialog) { return UpdateControls(dialog, nullptr); }
 
 std::string ChooseExpression(ExpressionDialog& dialog, int entry) {
     // A list without a selection reports -1; that is no indicator, so the fixed value.
