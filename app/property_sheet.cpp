@@ -105,8 +105,14 @@ PropertySheet PropertySheetOf(const std::string& blockText) {
         exported.label = label;
         sheet.exported.push_back(exported);
     };
-    sheet.parameters.push_back({true, " Parameter Values"});
-    sheet.exported.push_back({true, " Exported Parameters"});
+    PropertyRow values;
+    values.category = true;
+    values.label = " Parameter Values";
+    sheet.parameters.push_back(values);
+    ExportedRow exportedHeading;
+    exportedHeading.category = true;
+    exportedHeading.label = " Exported Parameters";
+    sheet.exported.push_back(exportedHeading);
     std::string lastCategory;
     for (std::size_t i = 0; i < block.params.size(); ++i) {
         const ktfx::Param& param = block.params[i];

@@ -361,7 +361,9 @@ TEST(TextReplaceAll, LimitStopsGrowthBeforeItHappens) {
         SCOPED_TRACE(std::string(row.text) + " / " + row.pattern + " -> " + row.replacement);
         std::string text = row.text;
         EXPECT_EQ(row.fits, ReplaceAll(text, row.pattern, row.replacement, row.maxSize));
-        if (row.fits) EXPECT_EQ(ReferenceReplaceAll(row.text, row.pattern, row.replacement), text);
+        if (row.fits) {
+            EXPECT_EQ(ReferenceReplaceAll(row.text, row.pattern, row.replacement), text);
+        }
     }
     // A million occurrences of a thousand-fold growth are refused without building anything.
     std::string huge(3'000'000, '~');
