@@ -109,6 +109,34 @@ TEST(ProgramRun, ASoundProgramTradesAndCompletes) {
     }
 }
 
+// EnumToString names the enumerator, as MetaTrader does, for the terminal's enums and the
+// program's own (a C++ word among them); a value outside its enum is "TYPE::value", and an
+// enum inside a class gives its number.
+TEST(ProgramRun, EnumToStringNamesTheEnumerator) {
+    const std::string program =
+        "enum Period { month = 1, two_months, quarter, and = 6, year = 12 };\n"
+        "class Box { public: enum Side { left, right }; };\n"
+        "void OnStart()\n{\n"
+        "   Period p = quarter;\n"
+        "   Print(EnumToString(p), \"=\", IntegerToString(p));\n"
+        "   Print(EnumToString(and), \" \", EnumToString((Period)5));\n"
+        "   Print(StringSubstr(EnumToString((ENUM_TIMEFRAMES)_Period), 7));\n"
+        "   Print(EnumToString(MODE_EMA), \" \", EnumToString(PRICE_CLOSE), \" \", EnumToString((ENUM_MA_METHOD)-1));\n"
+        "   Print(EnumToString(Box::right));\n"
+        "}\n";
+    const std::vector<std::string> expected = {"quarter=3", "and Period::5", "H1",
+                                               "MODE_EMA PRICE_CLOSE ENUM_MA_METHOD::-1", "1"};
+    for (const char* name : {"names.mq4", "names.mq5"}) {
+        SCOPED_TRACE(name);
+        const vxrun::RunResult result = vxrun::RunProgram(program, name, Options());
+        ASSERT_EQ(vxrun::RunResult::Status::Completed, result.status) << result.error;
+        std::vector<std::string> printed;
+        for (const auto& line : result.journal)
+            if (line.kind == "print") printed.push_back(line.text);
+        EXPECT_EQ(expected, printed);
+    }
+}
+
 // Nothing is stubbed: a built-in the runtime does not have stops the build and is named.
 TEST(ProgramRun, ABuiltinTheRuntimeLacksIsNamed) {
     const vxrun::RunResult result =

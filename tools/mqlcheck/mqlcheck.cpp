@@ -221,6 +221,7 @@ class Rewriter {
   }
 
   const std::vector<std::string>& headers() const { return headers_; }
+  const std::vector<mqlcheck::EnumDeclaration>& enums() const { return enums_; }
   // Event handlers the program defines, with the line of their definition.
   const std::map<std::string, int>& handlers() const { return handlers_; }
 
@@ -531,6 +532,7 @@ class Rewriter {
       if (Is(k, "{")) {
         if (IsIdent(i + 1)) typeNames_.insert(t_[i + 1].text);
         if (isEnum) {
+          if (kind == ScopeKind::Program && IsIdent(i + 1)) NoteEnum(t_[i + 1].text, k);
           k = Match(k);
         } else {
           k++;
@@ -833,10 +835,31 @@ class Rewriter {
     return "((color)0)";
   }
 
+  // A name as the C++ spells it: words C++ reserves get a suffix (see LocalRewrites).
+  static std::string CppName(const std::string& name) { return kCxxOnly.count(name) ? name + kRenameSuffix : name; }
+
+  // The enumerators of an enum whose "{" is at open: the names after "{" and after each comma
+  // outside parentheses (values may hold calls).
+  void NoteEnum(const std::string& name, size_t open) {
+    mqlcheck::EnumDeclaration e{name, CppName(name), {}, {}};
+    const size_t close = Match(open);
+    int parens = 0;
+    for (size_t x = open + 1; x < close && x < t_.size(); x++) {
+      if (Is(x, "(")) parens++;
+      else if (Is(x, ")")) parens--;
+      else if (parens == 0 && IsIdent(x) && (Is(x - 1, "{") || Is(x - 1, ","))) {
+        e.enumerators.push_back(t_[x].text);
+        e.cppEnumerators.push_back(CppName(t_[x].text));
+      }
+    }
+    enums_.push_back(std::move(e));
+  }
+
   std::vector<Tok>& t_;
   bool mql5_;
   std::vector<Diag>& diags_;
   std::vector<std::string> headers_;
+  std::vector<mqlcheck::EnumDeclaration> enums_;
   std::set<std::string> pointers_;
   std::set<std::string> globals_;
   std::set<std::string> typeNames_;
@@ -1161,6 +1184,8 @@ Rewritten RewriteMql(std::string src, bool mql5, const std::string& displayPath)
     rw.Run();
     headers = rw.headers();
     result.handlers = rw.handlers();
+    result.enums = rw.enums();
+    result.headers = headers;
   }
   for (const Diag& d : diags) result.errors.push_back({d.line, d.message});
   if (diags.empty()) result.cpp = BuildCpp(toks, mql5, headers, result.handlers, displayPath).text;

@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "embedded_runtime.h"
+#include "enum_names.h"
 #include "ktco/app_execute.h"
 #include "ktco/exception_co.h"
 #include "mql_rewrite.h"
@@ -370,9 +371,10 @@ RunResult RunProgram(const std::string& programText, const std::string& programP
             return result;
         }
         const std::string source =
-            rewritten.cpp + Trailer(rewritten.handlers,
-                                    !mql5 && std::regex_search(programText, std::regex("#property[ \\t]+indicator_")),
-                                    PlotProperties(programText, mql5));
+            rewritten.cpp + EnumNameTables(rewritten) +
+            Trailer(rewritten.handlers,
+                    !mql5 && std::regex_search(programText, std::regex("#property[ \\t]+indicator_")),
+                    PlotProperties(programText, mql5));
         const std::string key = Hex(Fnv(source + runtime.front().parent_path().u8string()));
         const fs::path executable = root / ("program-" + key);
         if (!fs::exists(executable)) {

@@ -133,9 +133,28 @@ template <class T>
 void ZeroMemory(T& variable) {
     variable = T();
 }
+// The runner appends a non-template mq_enum_name for every enum it can name (found by
+// argument-dependent lookup at instantiation); the rest give their number.
+template <class E>
+const char* mq_enum_name(E, const char*& type) {
+    type = nullptr;
+    return nullptr;
+}
 template <class E, typename std::enable_if<std::is_enum<E>::value, int>::type>
 string EnumToString(E value) {
-    return string(static_cast<long long>(value));
+    const char* type = nullptr;
+    const char* name = mq_enum_name(value, type);
+    string text;
+    if (name) {
+        text.mq_set(name, static_cast<int>(__builtin_strlen(name)));
+        return text;
+    }
+    // MetaTrader writes a value outside the enum as "ENUM_ORDER_TYPE::-1".
+    if (type) {
+        text.mq_set(type, static_cast<int>(__builtin_strlen(type)));
+        text += "::";
+    }
+    return text + string(static_cast<long long>(static_cast<int>(value)));  // MQL enums are int
 }
 
 // ---- Arrays.
