@@ -18,11 +18,16 @@ T Keep(T result, int error) {
     return result;
 }
 
-mq_bridge::OrderData Selected(bool& ok) {
-    mq_bridge::OrderData order{};
-    ok = mq_bridge::Mt4Selected(&order);
+// OrderSelect copies the order's data, as the terminal does, and the Order...() accessors read
+// that copy (a program scanning its history calls them millions of times). The texts point
+// into the terminal's own copy, which stays until the next selection.
+mq_bridge::OrderData selectedOrder{};
+bool haveSelection = false;
+
+const mq_bridge::OrderData& Selected(bool& ok) {
+    ok = haveSelection;
     if (!ok) _LastError = 4105;  // no order selected
-    return order;
+    return selectedOrder;
 }
 
 }  // namespace
@@ -66,17 +71,18 @@ bool OrderModify(int ticket, double price, double stoploss, double takeprofit, d
 bool OrderSelect(int index, mq_enum<ENUM_MQL4_SELECT_MODE> select, mq_enum<ENUM_MQL4_SELECT_POOL> pool) {
     int error = 0;
     const bool done = mq_bridge::Mt4OrderSelect(index, select.value, pool.value, &error);
+    if (done) haveSelection = mq_bridge::Mt4Selected(&selectedOrder);
     return Keep(done, error);
 }
 
 int OrdersTotal() { return mq_bridge::Mt4OrdersTotal(); }
 int OrdersHistoryTotal() { return mq_bridge::Mt4OrdersHistoryTotal(); }
 
-#define MQ_ORDER_PROPERTY(type, name, expression)    \
-    type name() {                                    \
-        bool ok = false;                             \
-        const mq_bridge::OrderData o = Selected(ok); \
-        return ok ? (expression) : type();           \
+#define MQ_ORDER_PROPERTY(type, name, expression)     \
+    type name() {                                     \
+        bool ok = false;                              \
+        const mq_bridge::OrderData& o = Selected(ok); \
+        return ok ? (expression) : type();            \
     }
 MQ_ORDER_PROPERTY(double, OrderClosePrice, o.closePrice)
 MQ_ORDER_PROPERTY(datetime, OrderCloseTime, o.closeTime)
@@ -98,7 +104,7 @@ MQ_ORDER_PROPERTY(int, OrderType, o.type)
 
 void OrderPrint() {
     bool ok = false;
-    const mq_bridge::OrderData o = Selected(ok);
+    const mq_bridge::OrderData& o = Selected(ok);
     if (!ok) return;
     Print("#", o.ticket, " type ", o.type, " lots ", o.lots, " open ", o.openPrice, " sl ", o.sl, " tp ", o.tp,
           " profit ", o.profit);

@@ -136,8 +136,12 @@ bool Mt4Terminal::OrderSelect(std::int64_t index, int select, int pool) {
     const Trade* found = nullptr;
     if (select == mt4::kSelectByTicket) {
         found = broker_.FindTrade(index);
-        for (const Trade& trade : broker_.History())
-            if (!found && trade.ticket == index) found = &trade;
+        if (!found)
+            for (const Trade& trade : broker_.History())
+                if (trade.ticket == index) {
+                    found = &trade;
+                    break;
+                }
     } else if (select == mt4::kSelectByPos && (pool == mt4::kModeTrades || pool == mt4::kModeHistory)) {
         const std::vector<Trade>& list = pool == mt4::kModeTrades ? broker_.Trades() : broker_.History();
         if (index >= 0 && index < static_cast<std::int64_t>(list.size())) found = &list[static_cast<size_t>(index)];
