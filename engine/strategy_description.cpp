@@ -152,8 +152,9 @@ std::string DescribeStrategy(const StrategyDescription& description, Description
             if (!Shown(param)) continue;
             if (!any) out += "<table>\n<tr><th>Parameter</th><th>Value</th><th>Input</th></tr>\n";
             any = true;
-            out += "<tr><td>" + ktco::HtmlEscaped(param.name) + "</td><td><code>" + ktco::HtmlEscaped(ShownValue(param)) +
-                   "</code></td><td>" + (param.scope == ParamScope::External ? "yes" : "") + "</td></tr>\n";
+            out += "<tr><td>" + ktco::HtmlEscaped(param.name) + "</td><td><code>" +
+                   ktco::HtmlEscaped(ShownValue(param)) + "</code></td><td>" +
+                   (param.scope == ParamScope::External ? "yes" : "") + "</td></tr>\n";
         }
         if (any) out += "</table>\n";
     }
@@ -163,9 +164,9 @@ std::string DescribeStrategy(const StrategyDescription& description, Description
     } else {
         out += "<table>\n<tr><th>Input</th><th>Type</th><th>Default</th><th>Shown as</th></tr>\n";
         for (const ProgramInput& input : inputs)
-            out += "<tr><td><code>" + ktco::HtmlEscaped(input.name) + "</code></td><td>" + ktco::HtmlEscaped(input.type) +
-                   "</td><td><code>" + ktco::HtmlEscaped(input.value) + "</code></td><td>" + ktco::HtmlEscaped(input.label) +
-                   "</td></tr>\n";
+            out += "<tr><td><code>" + ktco::HtmlEscaped(input.name) + "</code></td><td>" +
+                   ktco::HtmlEscaped(input.type) + "</td><td><code>" + ktco::HtmlEscaped(input.value) +
+                   "</code></td><td>" + ktco::HtmlEscaped(input.label) + "</td></tr>\n";
         out += "</table>\n";
     }
     out += "</body>\n</html>\n";

@@ -92,8 +92,9 @@ std::string ReportHtml(const RunResult& result, const std::string& title) {
         for (const RunBuffer& buffer : result.buffers) {
             const int gaps = buffer.filledFrom >= buffer.bars ? buffer.bars : buffer.empty - buffer.filledFrom;
             html << "<tr" << (gaps > 0 ? " class='fault'" : "") << "><td class='n'>" << buffer.index << "</td><td>"
-                 << ktco::HtmlEscaped(buffer.label) << "</td><td>" << ktco::HtmlEscaped(buffer.kind == "data" ? buffer.drawType : buffer.kind)
-                 << "</td><td class='n'>" << buffer.bars << "</td><td class='n'>"
+                 << ktco::HtmlEscaped(buffer.label) << "</td><td>"
+                 << ktco::HtmlEscaped(buffer.kind == "data" ? buffer.drawType : buffer.kind) << "</td><td class='n'>"
+                 << buffer.bars << "</td><td class='n'>"
                  << (buffer.filledFrom >= buffer.bars ? std::string("never") : std::to_string(buffer.filledFrom))
                  << "</td><td class='n'>" << gaps << "</td></tr>\n";
         }
@@ -149,9 +150,9 @@ std::string ReportHtml(const RunResult& result, const std::string& title) {
     if (!result.faults.empty()) {
         html << "<h2>Runtime faults</h2>\n<table><tr><th>Fault</th><th>Where</th><th>Time</th><th>What</th></tr>\n";
         for (const RunFault& fault : result.faults)
-            html << "<tr class='fault'><td>" << ktco::HtmlEscaped(fault.kind) << "</td><td>" << ktco::HtmlEscaped(fault.file) << ":"
-                 << fault.line << "</td><td>" << TimeText(fault.time) << "</td><td>" << ktco::HtmlEscaped(fault.message)
-                 << "</td></tr>\n";
+            html << "<tr class='fault'><td>" << ktco::HtmlEscaped(fault.kind) << "</td><td>"
+                 << ktco::HtmlEscaped(fault.file) << ":" << fault.line << "</td><td>" << TimeText(fault.time)
+                 << "</td><td>" << ktco::HtmlEscaped(fault.message) << "</td></tr>\n";
         html << "</table>\n";
     }
     html << "<h2>Trades</h2>\n<table><tr><th>Type</th><th>Lots</th><th>Open time</th><th>Open</th>"
