@@ -25,7 +25,6 @@ struct Rewritten {
   std::string cpp;                     // the program as C++, #line directives at the MQL lines
   std::vector<RewriteError> errors;    // found before any compiler runs; cpp is empty then
   std::map<std::string, int> handlers;  // the event handlers defined, with their lines
-  std::vector<std::string> headers;     // headers included besides "mql4.h" or "mql5.h"
   std::vector<EnumDeclaration> enums;   // enums at the program's scope
 };
 

@@ -1185,7 +1185,6 @@ Rewritten RewriteMql(std::string src, bool mql5, const std::string& displayPath)
     headers = rw.headers();
     result.handlers = rw.handlers();
     result.enums = rw.enums();
-    result.headers = headers;
   }
   for (const Diag& d : diags) result.errors.push_back({d.line, d.message});
   if (diags.empty()) result.cpp = BuildCpp(toks, mql5, headers, result.handlers, displayPath).text;

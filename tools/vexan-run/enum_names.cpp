@@ -66,9 +66,9 @@ bool Is(const std::vector<Token>& tokens, std::size_t i, const char* text) {
 }
 
 // The headers a program's C++ includes, and what they include in turn, among the runtime's files.
-std::vector<std::string> IncludedHeaders(const std::string& cpp) {
+std::vector<const EmbeddedFile*> IncludedHeaders(const std::string& cpp) {
     static const std::regex include("#[ \\t]*include[ \\t]*\"([^\"]+)\"");
-    std::vector<std::string> order;
+    std::vector<const EmbeddedFile*> order;
     std::set<std::string> seen;
     std::vector<std::string> pending;
     auto collect = [&](const std::string& text) {
@@ -84,7 +84,7 @@ std::vector<std::string> IncludedHeaders(const std::string& cpp) {
         if (!seen.insert(name).second) continue;
         for (const EmbeddedFile* file = kEmbeddedRuntime; file->name; ++file) {
             if (name != file->name) continue;
-            order.push_back(name);
+            order.push_back(file);
             collect(std::string(file->data, file->size));
         }
     }
@@ -142,10 +142,8 @@ std::vector<mqlcheck::EnumDeclaration> TopLevelEnums(const std::string& cpp) {
 
 std::string EnumNameTables(const mqlcheck::Rewritten& program) {
     std::string text = "\n// EnumToString's names.\n";
-    for (const std::string& header : IncludedHeaders(program.cpp))
-        for (const EmbeddedFile* file = kEmbeddedRuntime; file->name; ++file)
-            if (header == file->name)
-                for (const auto& e : TopLevelEnums(std::string(file->data, file->size))) text += Table("", e);
+    for (const EmbeddedFile* header : IncludedHeaders(program.cpp))
+        for (const auto& e : TopLevelEnums(std::string(header->data, header->size))) text += Table("", e);
     for (const auto& e : program.enums) text += Table("mq_program::", e);
     return text;
 }
